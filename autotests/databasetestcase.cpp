@@ -1,0 +1,260 @@
+#include "databasetestcase.h"
+
+#include "repository.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
+
+const QString DatabaseTestCase::ConnectionName = QStringLiteral("ostiv-test");
+
+namespace {
+QMutex catcherMutex;
+QStringList *caught = nullptr;
+QList<QtMsgType> *caughtTypes = nullptr;
+
+const QString AdminConnection = QStringLiteral("ostiv-test-admin");
+
+QStringList schemaStatements(const QString &fileName)
+{
+    QFile file(QStringLiteral(OSTIV_SCHEMA_DIR "/") + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Cannot read the schema %s", qPrintable(file.fileName()));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString &line) { return line.trimmed().startsWith(QLatin1String("--")); }),
+                lines.end());
+    QStringList statements;
+    for (const QString &statement : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
+        if (!statement.trimmed().isEmpty())
+            statements.append(statement);
+    }
+    return statements;
+}
+
+QString runAll(QSqlDatabase db, const QStringList &statements)
+{
+    QSqlQuery query(db);
+    for (const QString &statement : statements) {
+        if (!query.exec(statement))
+            return query.lastError().text() + QLatin1String(" in ") + statement;
+    }
+    return QString();
+}
+
+QSqlDatabase adminConnection(const QString &databaseName)
+{
+    QSqlDatabase db = QSqlDatabase::contains(AdminConnection)
+        ? QSqlDatabase::database(AdminConnection, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), AdminConnection);
+    if (db.databaseName() != databaseName || !db.isOpen()) {
+        db.close();
+        db.setHostName(DatabaseTestCase::postgresHost());
+        db.setPort(DatabaseTestCase::postgresPort());
+        db.setUserName(DatabaseTestCase::postgresUser());
+        db.setDatabaseName(databaseName);
+        db.open();
+    }
+    return db;
+}
+} // namespace
+
+MessageCatcher::MessageCatcher()
+{
+    QMutexLocker lock(&catcherMutex);
+    caught = new QStringList;
+    caughtTypes = new QList<QtMsgType>;
+    m_previous = qInstallMessageHandler(handler);
+}
+
+MessageCatcher::~MessageCatcher()
+{
+    qInstallMessageHandler(m_previous);
+    QMutexLocker lock(&catcherMutex);
+    delete caught;
+    delete caughtTypes;
+    caught = nullptr;
+    caughtTypes = nullptr;
+}
+
+void MessageCatcher::handler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&catcherMutex);
+    if (caught) {
+        caught->append(message);
+        caughtTypes->append(type);
+    }
+}
+
+QStringList MessageCatcher::messages(QtMsgType type) const
+{
+    QMutexLocker lock(&catcherMutex);
+    QStringList result;
+    for (int i = 0; i < caught->size(); ++i) {
+        if (caughtTypes->at(i) == type)
+            result.append(caught->at(i));
+    }
+    return result;
+}
+
+QStringList MessageCatcher::all() const
+{
+    QMutexLocker lock(&catcherMutex);
+    return *caught;
+}
+
+bool DatabaseTestCase::postgresConfigured()
+{
+    return qEnvironmentVariableIsSet("OSTIV_TEST_PGHOST");
+}
+
+QString DatabaseTestCase::postgresHost()
+{
+    return qEnvironmentVariable("OSTIV_TEST_PGHOST");
+}
+
+int DatabaseTestCase::postgresPort()
+{
+    return qEnvironmentVariableIntValue("OSTIV_TEST_PGPORT");
+}
+
+QString DatabaseTestCase::postgresUser()
+{
+    return qEnvironmentVariable("OSTIV_TEST_PGUSER", QStringLiteral("postgres"));
+}
+
+DatabaseEngine DatabaseTestCase::engine() const
+{
+    return m_engine;
+}
+
+Repository *DatabaseTestCase::repository()
+{
+    if (!m_repository)
+        m_repository.reset(new Repository(ConnectionName));
+    return m_repository.get();
+}
+
+bool DatabaseTestCase::exec(const QString &sql, QString *error)
+{
+    QSqlQuery query(database());
+    const bool ok = query.exec(sql);
+    if (!ok) {
+        if (error)
+            *error = query.lastError().text();
+        else
+            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    }
+    return ok;
+}
+
+QVariant DatabaseTestCase::scalar(const QString &sql)
+{
+    QSqlQuery query(database());
+    if (!query.exec(sql) || !query.next()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return QVariant();
+    }
+    return query.value(0);
+}
+
+void DatabaseTestCase::initTestCase_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::newRow("sqlite") << int(DatabaseEngine::Sqlite);
+    QTest::newRow("postgresql") << int(DatabaseEngine::PostgreSql);
+}
+
+void DatabaseTestCase::init()
+{
+    QFETCH_GLOBAL(int, engine);
+    m_engine = static_cast<DatabaseEngine>(engine);
+    if (isPostgres() && !postgresConfigured()) {
+        if (qEnvironmentVariableIsSet("OSTIV_TEST_REQUIRE_POSTGRES"))
+            QFAIL("OSTIV_TEST_REQUIRE_POSTGRES is set but no server is configured (OSTIV_TEST_PGHOST)");
+        QSKIP("No PostgreSQL server configured: run scripts/test.sh, or set OSTIV_TEST_PGHOST, "
+              "OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER");
+    }
+    const QString error = createDatabase();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void DatabaseTestCase::cleanup()
+{
+    m_repository.reset();
+    if (QSqlDatabase::contains(ConnectionName)) {
+        QSqlDatabase::database(ConnectionName, false).close();
+        QSqlDatabase::removeDatabase(ConnectionName);
+    }
+    dropDatabase();
+    m_sqliteDir.reset();
+}
+
+void DatabaseTestCase::cleanupTestCase()
+{
+    if (!m_templateName.isEmpty()) {
+        QSqlQuery(adminConnection(QStringLiteral("postgres")))
+            .exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_templateName));
+    }
+    if (QSqlDatabase::contains(AdminConnection)) {
+        QSqlDatabase::database(AdminConnection, false).close();
+        QSqlDatabase::removeDatabase(AdminConnection);
+    }
+}
+
+QString DatabaseTestCase::createDatabase()
+{
+    cleanup(); // QtTest skips cleanup() when init() failed
+    if (!isPostgres()) {
+        m_sqliteDir.reset(new QTemporaryDir);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+        db.setDatabaseName(m_sqliteDir->filePath(QStringLiteral("test.sqlite")));
+        if (!db.open())
+            return db.lastError().text();
+        return runAll(db, schemaStatements(QStringLiteral("sqlite.sql")));
+    }
+
+    // Each test gets a copy of a template that holds the schema: much faster than loading it anew.
+    const QString prefix = QStringLiteral("ostiv_%1_%2")
+                               .arg(QCoreApplication::applicationName())
+                               .arg(QCoreApplication::applicationPid());
+    QSqlDatabase admin = adminConnection(QStringLiteral("postgres"));
+    if (!admin.isOpen())
+        return admin.lastError().text();
+    if (m_templateName.isEmpty()) {
+        const QString name = prefix + QLatin1String("_template");
+        QString error = runAll(admin, {QStringLiteral("CREATE DATABASE %1").arg(name)});
+        if (!error.isEmpty())
+            return error;
+        m_templateName = name;
+        QSqlDatabase db = adminConnection(name);
+        error = runAll(db, schemaStatements(QStringLiteral("postgresql.sql")));
+        db.close();
+        if (!error.isEmpty())
+            return error;
+        admin = adminConnection(QStringLiteral("postgres"));
+    }
+    static int counter = 0;
+    m_databaseName = prefix + QStringLiteral("_%1").arg(++counter);
+    const QString error = runAll(admin, {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, m_templateName)});
+    if (!error.isEmpty())
+        return error;
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), ConnectionName);
+    db.setHostName(postgresHost());
+    db.setPort(postgresPort());
+    db.setUserName(postgresUser());
+    db.setDatabaseName(m_databaseName);
+    if (!db.open())
+        return db.lastError().text();
+    return QString();
+}
+
+void DatabaseTestCase::dropDatabase()
+{
+    if (m_databaseName.isEmpty())
+        return;
+    QSqlQuery(adminConnection(QStringLiteral("postgres")))
+        .exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+    m_databaseName.clear();
+}

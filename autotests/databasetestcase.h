@@ -1,0 +1,86 @@
+#ifndef DATABASETESTCASE_H
+#define DATABASETESTCASE_H
+
+#include "databaseengine.h"
+#include "repository.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Fails with the query's error text instead of a bare "returned FALSE".
+#define QVERIFY_SQL(query, expression) \
+    QVERIFY2((query).expression, qPrintable((query).lastError().text()))
+
+/**
+ * Catches the messages written while it lives, instead of printing them, so that a test can check
+ * the failure report exactly.
+ */
+class MessageCatcher
+{
+public:
+    MessageCatcher();
+    ~MessageCatcher();
+    QStringList messages(QtMsgType type) const;
+    QStringList all() const;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    QtMessageHandler m_previous;
+};
+
+/**
+ * The base of every repository test: each test function runs once per engine (the rows of
+ * initTestCase_data), each time on a fresh database made from the shipped schema and registered as
+ * the connection "ostiv-test". SQLite lives in a temporary folder; PostgreSQL is a new database in the
+ * server named by OSTIV_TEST_PGHOST, OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER. Without those the
+ * PostgreSQL rows skip, unless OSTIV_TEST_REQUIRE_POSTGRES is set, which makes them fail.
+ */
+class DatabaseTestCase : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString ConnectionName;
+
+    static bool postgresConfigured();
+    /** Connection parameters of the test server, for tests that open connections of their own. */
+    static QString postgresHost();
+    static int postgresPort();
+    static QString postgresUser();
+
+protected:
+    DatabaseEngine engine() const;
+    bool isPostgres() const { return engine() == DatabaseEngine::PostgreSql; }
+    QSqlDatabase database() const { return QSqlDatabase::database(ConnectionName, false); }
+    /** The PostgreSQL database name of the current test (empty on SQLite). */
+    QString databaseName() const { return m_databaseName; }
+    /** A repository on the test connection, owned by the fixture. */
+    Repository *repository();
+    /** Runs @p sql on the test connection; a failure fails the test through QVERIFY in the caller. */
+    bool exec(const QString &sql, QString *error = nullptr);
+    /** The first column of the first row of @p sql. */
+    QVariant scalar(const QString &sql);
+
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+private:
+    QString createDatabase();
+    void dropDatabase();
+
+    std::unique_ptr<QTemporaryDir> m_sqliteDir;
+    std::unique_ptr<Repository> m_repository;
+    QString m_databaseName;
+    QString m_templateName;
+    DatabaseEngine m_engine = DatabaseEngine::Sqlite;
+};
+
+#endif

@@ -1,0 +1,19 @@
+#ifndef OSTIVSHARED_OSTIVSHARED_H
+#define OSTIVSHARED_OSTIVSHARED_H
+
+// Everything a host application uses, in one include: #include <OstivShared/OstivShared.h>
+
+#include "ostivshared_export.h"
+
+#include "databaseengine.h"
+#include "dbmappers.h"
+#include "repository.h"
+#include "repositoryhelpers.h"
+#include "sharedhelpers.h"
+
+#include "baseentity.h"
+#include "identityentity.h"
+#include "uniqueidentityentity.h"
+#include "vatentity.h"
+
+#endif

@@ -1,0 +1,11 @@
+#ifndef OSTIVSHARED_DBMAPPERS_P_H
+#define OSTIVSHARED_DBMAPPERS_P_H
+
+#include "recordmapping_p.h"
+
+// The mapping of each entity class, shared by the public mappers and the repository's list reads.
+namespace Mappings {
+const RecordMapping &vat();
+} // namespace Mappings
+
+#endif

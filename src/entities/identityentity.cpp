@@ -1,0 +1,6 @@
+#include "identityentity.h"
+
+IdentityEntity::IdentityEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

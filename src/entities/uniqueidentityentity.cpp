@@ -1,0 +1,6 @@
+#include "uniqueidentityentity.h"
+
+UniqueIdentityEntity::UniqueIdentityEntity(QObject *parent)
+    : IdentityEntity(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "vatentity.h"
+
+VatEntity::VatEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

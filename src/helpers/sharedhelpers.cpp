@@ -1,0 +1,59 @@
+#include "sharedhelpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaClassInfo>
+#include <QObject>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+const auto DevelopmentTreeProbe = QLatin1String("/../../../../Assets/Products");
+const auto EmbeddedDatabaseFileName = QLatin1String("kavro-ostiv.sqlite");
+const auto EmbeddedDatabaseRelativePath = QLatin1String("Database/kavro-ostiv.sqlite");
+} // namespace
+
+QString SharedHelpers::getClassInfoValue(const QObject *object, const char *name, const QString &defaultValue)
+{
+    if (!object)
+        return defaultValue;
+    // indexOfClassInfo searches the parent meta-objects too, so a subclass inherits its base's entries.
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfClassInfo(name);
+    if (index < 0)
+        return defaultValue;
+    return QString::fromUtf8(meta->classInfo(index).value());
+}
+
+QString SharedHelpers::getSqlDriverType(DatabaseEngine engine)
+{
+    switch (engine) {
+    case DatabaseEngine::PostgreSql:
+        return QStringLiteral("QPSQL");
+    case DatabaseEngine::Odbc:
+        return QStringLiteral("QODBC");
+    case DatabaseEngine::Sqlite:
+        return QStringLiteral("QSQLITE");
+    }
+    throw std::invalid_argument("Недопустимый тип");
+}
+
+QString SharedHelpers::getEmbeddedDatabaseFilePath()
+{
+    const QString applicationDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo(applicationDir + DevelopmentTreeProbe).isDir())
+        return QDir(applicationDir).filePath(EmbeddedDatabaseFileName);
+    return QDir(getAppDataLocation()).filePath(EmbeddedDatabaseRelativePath);
+}
+
+QString SharedHelpers::getAppDataLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString SharedHelpers::uuidToString(QUuid uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces);
+}

@@ -1,0 +1,204 @@
+#include "repository.h"
+
+#include "baseentity.h"
+#include "repository_p.h"
+#include "sharedhelpers.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QSqlError>
+
+#include <stdexcept>
+
+namespace {
+const auto ConnectionName = QLatin1String("kavro-ostiv-repository");
+} // namespace
+
+Repository *Repository::m_instance = nullptr;
+
+Repository::Repository(DatabaseEngine engine, const QString &hostName, int port, const QString &userName,
+                       const QString &password, const QString &databaseName)
+    : QObject(nullptr)
+    , m_connectionName(ConnectionName)
+{
+    const QString driver = SharedHelpers::getSqlDriverType(engine);
+    m_database = QSqlDatabase::addDatabase(driver, m_connectionName);
+    switch (engine) {
+    case DatabaseEngine::PostgreSql:
+        m_database.setHostName(hostName);
+        m_database.setPort(port);
+        m_database.setUserName(userName);
+        m_database.setPassword(password);
+        m_database.setDatabaseName(databaseName);
+        break;
+    case DatabaseEngine::Sqlite:
+        m_database.setDatabaseName(SharedHelpers::getEmbeddedDatabaseFilePath());
+        break;
+    default:
+        throw std::invalid_argument("Недопустимый тип базы данных");
+    }
+    // A failed open is left for the host to find through database().
+    m_database.open();
+}
+
+Repository::Repository(const QString &connectionName)
+    : QObject(nullptr)
+    , m_connectionName(ConnectionName)
+    , m_database(QSqlDatabase::database(connectionName, true))
+{
+}
+
+Repository::~Repository()
+{
+    if (m_database.isOpen())
+        m_database.close();
+}
+
+void Repository::initInstance(DatabaseEngine engine, const QString &hostName, int port, const QString &userName,
+                              const QString &password, const QString &databaseName)
+{
+    if (!m_instance)
+        m_instance = new Repository(engine, hostName, port, userName, password, databaseName);
+}
+
+Repository *Repository::instance()
+{
+    return m_instance;
+}
+
+void Repository::freeInstance()
+{
+    delete m_instance;
+    m_instance = nullptr;
+}
+
+QSqlDatabase Repository::database() const
+{
+    return m_database;
+}
+
+QStringList &Repository::log() const
+{
+    return m_log;
+}
+
+int Repository::createEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const
+{
+    if (!entity)
+        return 0;
+    return insertEntity(entity, tableName, includePrimaryKey);
+}
+
+int Repository::createEntity(const BaseEntity *entity, bool includePrimaryKey) const
+{
+    if (!entity)
+        return 0;
+    return insertEntity(entity, entity->getTableName(), includePrimaryKey);
+}
+
+void Repository::createEntities(const QList<BaseEntity *> &entities, const QString &tableName,
+                                bool includePrimaryKey) const
+{
+    for (const BaseEntity *entity : entities) {
+        if (entity)
+            insertEntity(entity, tableName, includePrimaryKey);
+    }
+}
+
+void Repository::createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const
+{
+    for (const BaseEntity *entity : entities) {
+        if (entity)
+            insertEntity(entity, entity->getTableName(), includePrimaryKey);
+    }
+}
+
+int Repository::insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const
+{
+    QSqlQuery query(m_database);
+    // PostgreSQL checks the statement when it is prepared: a failed prepare holds the useful error,
+    // while executing it anyway would only report a malformed EXECUTE.
+    if (!query.prepare(entity->getInsertQuery(tableName, includePrimaryKey, true))) {
+        RepositoryStatements::reportFailure(query);
+        return 0;
+    }
+    entity->bindValues(query, includePrimaryKey);
+    if (query.exec() && query.next()) {
+        const int key = query.value(0).toInt();
+        // SQLite keeps the write transaction of a RETURNING statement open until it is finished.
+        query.finish();
+        return key;
+    }
+    RepositoryStatements::reportFailure(query);
+    return 0;
+}
+
+void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
+                               std::function<void(QSqlRecord)> callback)
+{
+    // A forward-only query streams the rows instead of caching them, and one record reused for every
+    // row keeps its field layout, so the callback's copy costs a reference count, not an allocation.
+    if (!database.isOpen())
+        return;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return;
+    QSqlRecord record = query.record();
+    const int fieldCount = record.count();
+    while (query.next()) {
+        for (int i = 0; i < fieldCount; ++i)
+            record.setValue(i, query.value(i));
+        callback(record);
+    }
+}
+
+void RepositoryStatements::reportFailure(const QSqlQuery &query)
+{
+    qDebug().noquote() << query.lastError().text();
+}
+
+bool RepositoryStatements::execReported(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    reportFailure(query);
+    return false;
+}
+
+bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, const QString &sql,
+                                                const QObject *entity)
+{
+    static const QRegularExpression placeholderPattern(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    QSqlQuery query(database);
+    if (!query.prepare(sql)) {
+        reportFailure(query);
+        return false;
+    }
+    QRegularExpressionMatchIterator it = placeholderPattern.globalMatch(sql);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        QVariant value = entity->property(match.capturedRef(1).toLatin1().constData());
+        if (value.userType() == QMetaType::QUuid)
+            value = SharedHelpers::uuidToString(value.toUuid());
+        query.bindValue(match.captured(0), value);
+    }
+    return execReported(query);
+}
+
+bool RepositoryStatements::execBound(const QSqlDatabase &database, const QString &sql,
+                                     std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QSqlQuery query(database);
+    if (!query.prepare(sql))
+        return false;
+    for (const auto &value : values)
+        query.bindValue(QLatin1String(value.first), value.second);
+    return query.exec();
+}
+
+bool RepositoryStatements::execDirect(const QSqlDatabase &database, const QString &sql)
+{
+    QSqlQuery query(database);
+    return query.exec(sql);
+}

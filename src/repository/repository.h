@@ -1,0 +1,107 @@
+#ifndef OSTIVSHARED_REPOSITORY_H
+#define OSTIVSHARED_REPOSITORY_H
+
+#include "databaseengine.h"
+#include "ostivshared_export.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class BaseEntity;
+class RecordMapping;
+class VatEntity;
+
+/**
+ * The single access point to the stored data: one named Qt SQL connection and every read and write
+ * of the library's records, run synchronously on it.
+ *
+ * Ownership: every entity a read returns (alone or in a list) is new, has no parent and belongs to
+ * the caller, who deletes it. Entities passed to writes stay the caller's and are not changed.
+ *
+ * Threads: a Qt SQL connection belongs to the thread that opened it, so a repository is created,
+ * used and destroyed on one thread (the host's main thread). Nothing is locked.
+ *
+ * Failures are told by results (0, false, null, an empty list). Failing INSERTs and UPDATEs also
+ * write one debug line holding the driver's error text; reads and deletes fail silently.
+ */
+class OSTIVSHARED_EXPORT Repository : public QObject
+{
+    Q_OBJECT
+public:
+    /**
+     * Registers the connection "kavro-ostiv-repository" for @p engine (replacing any connection of
+     * that name) and opens it. PostgreSQL uses the server parameters; SQLite ignores them and opens
+     * SharedHelpers::getEmbeddedDatabaseFilePath(). A failed open is not an error here: check
+     * database().isOpen() and database().lastError().
+     * @throws std::invalid_argument "Недопустимый тип" for an unknown engine value, and
+     * "Недопустимый тип базы данных" for DatabaseEngine::Odbc (after registering the connection).
+     */
+    Repository(DatabaseEngine engine, const QString &hostName, int port, const QString &userName,
+               const QString &password, const QString &databaseName);
+    /** Uses the connection already registered as @p connectionName, opening it if it is closed. */
+    explicit Repository(const QString &connectionName);
+    /** Closes the connection (for every user of it); it stays registered. */
+    ~Repository() override;
+
+    /** Creates the process-wide repository with the engine constructor, unless one exists already. */
+    static void initInstance(DatabaseEngine engine, const QString &hostName, int port, const QString &userName,
+                             const QString &password, const QString &databaseName);
+    /** @return the process-wide repository, or null before initInstance() and after freeInstance(). */
+    static Repository *instance();
+    /** Destroys the process-wide repository, if any. Safe to call repeatedly. */
+    static void freeInstance();
+
+    /** @return a handle to the repository's connection. */
+    QSqlDatabase database() const;
+    /** @return a list kept for the host; the library itself never writes to it. */
+    QStringList &log() const;
+
+    /**
+     * Inserts @p entity into @p tableName by the reflective INSERT with RETURNING of the key.
+     * @return the new key, or 0 for a null entity (silently) or on failure (after the failure report).
+     * The entity is not changed.
+     */
+    int createEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
+    /** The same, into the table named by the entity's "table" class information. */
+    int createEntity(const BaseEntity *entity, bool includePrimaryKey) const;
+    /** Inserts each non-null entity into @p tableName; a failing one is reported and skipped. No transaction. */
+    void createEntities(const QList<BaseEntity *> &entities, const QString &tableName, bool includePrimaryKey) const;
+    /** Inserts each non-null entity into its own table. */
+    void createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const;
+
+    /** @name VAT rates ("sprav_nds") */
+    ///@{
+    int createVat(const VatEntity *vat, bool includePrimaryKey) const;
+    /** @return the rate with key @p id (caller deletes), or null. */
+    VatEntity *getVat(int id);
+    /** @return every rate (caller deletes each), by ascending rate when @p ordered. */
+    QList<VatEntity *> getVats(bool ordered);
+    /** Writes name and rate of the row with the entity's key; the guid is never changed. */
+    bool updateVat(const VatEntity *vat) const;
+    bool deleteVat(int id) const;
+    bool deleteVats() const;
+    ///@}
+
+private:
+    static void forEachRecord(const QSqlDatabase &database, const QString &sql,
+                              std::function<void(QSqlRecord)> callback);
+    template <typename Entity, typename Result = Entity>
+    QList<Result *> readList(const QString &sql, const RecordMapping &mapping) const;
+    template <typename Entity>
+    Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
+    int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
+
+    QString m_connectionName;
+    QSqlDatabase m_database;
+    mutable QStringList m_log;
+
+    static Repository *m_instance;
+};
+
+#endif

@@ -1,0 +1,68 @@
+#ifndef OSTIVSHARED_REPOSITORY_P_H
+#define OSTIVSHARED_REPOSITORY_P_H
+
+// Shared by the repository's source files only; never installed.
+
+#include "dbmappers_p.h"
+#include "repository.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
+
+namespace RepositoryStatements {
+
+/** The failure report: one debug line holding the query's error text, nothing else. */
+void reportFailure(const QSqlQuery &query);
+
+/** Executes a prepared write; on failure writes the failure report. */
+bool execReported(QSqlQuery &query);
+
+/**
+ * Prepares @p sql and binds each of its :name placeholders from the entity's property of that name
+ * (UUIDs as the stored text), then executes it with the failure report. This is the UPDATE of
+ * every entity: the statement text alone says which columns are written.
+ */
+bool updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity);
+
+/** Prepares @p sql, binds @p values by placeholder name and executes it silently. */
+bool execBound(const QSqlDatabase &database, const QString &sql,
+               std::initializer_list<std::pair<const char *, QVariant>> values);
+
+/** Executes @p sql directly, silently. */
+bool execDirect(const QSqlDatabase &database, const QString &sql);
+
+} // namespace RepositoryStatements
+
+template <typename Entity, typename Result>
+QList<Result *> Repository::readList(const QString &sql, const RecordMapping &mapping) const
+{
+    QList<Result *> result;
+    RecordMapping::Resolved columns;
+    forEachRecord(m_database, sql, [&](QSqlRecord record) {
+        if (!columns.isResolved())
+            columns = mapping.resolve(record);
+        auto *entity = new Entity;
+        columns.apply(record, entity);
+        result.append(entity);
+    });
+    return result;
+}
+
+template <typename Entity>
+Entity *Repository::readOne(const QString &sql, const RecordMapping &mapping) const
+{
+    if (!m_database.isOpen())
+        return nullptr;
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql) || !query.next())
+        return nullptr;
+    auto *entity = new Entity;
+    mapping.map(query.record(), entity);
+    return entity;
+}
+
+#endif
