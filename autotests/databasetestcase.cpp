@@ -1,6 +1,7 @@
 #include "databasetestcase.h"
 
 #include "repository.h"
+#include "sqlscript.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,31 +16,9 @@ QList<QtMsgType> *caughtTypes = nullptr;
 
 const QString AdminConnection = QStringLiteral("ostiv-test-admin");
 
-QStringList schemaStatements(const QString &fileName)
+QString schemaFile(const char *name)
 {
-    QFile file(QStringLiteral(OSTIV_SCHEMA_DIR "/") + fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("Cannot read the schema %s", qPrintable(file.fileName()));
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const QString &line) { return line.trimmed().startsWith(QLatin1String("--")); }),
-                lines.end());
-    QStringList statements;
-    for (const QString &statement : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-        if (!statement.trimmed().isEmpty())
-            statements.append(statement);
-    }
-    return statements;
-}
-
-QString runAll(QSqlDatabase db, const QStringList &statements)
-{
-    QSqlQuery query(db);
-    for (const QString &statement : statements) {
-        if (!query.exec(statement))
-            return query.lastError().text() + QLatin1String(" in ") + statement;
-    }
-    return QString();
+    return QStringLiteral(OSTIV_SCHEMA_DIR "/") + QLatin1String(name);
 }
 
 QSqlDatabase adminConnection(const QString &databaseName)
@@ -211,7 +190,7 @@ QString DatabaseTestCase::createDatabase()
         db.setDatabaseName(m_sqliteDir->filePath(QStringLiteral("test.sqlite")));
         if (!db.open())
             return db.lastError().text();
-        return runAll(db, schemaStatements(QStringLiteral("sqlite.sql")));
+        return SqlScript::runFile(db, schemaFile("sqlite.sql"));
     }
 
     // Each test gets a copy of a template that holds the schema: much faster than loading it anew.
@@ -223,12 +202,12 @@ QString DatabaseTestCase::createDatabase()
         return admin.lastError().text();
     if (m_templateName.isEmpty()) {
         const QString name = prefix + QLatin1String("_template");
-        QString error = runAll(admin, {QStringLiteral("CREATE DATABASE %1").arg(name)});
+        QString error = SqlScript::run(admin, {QStringLiteral("CREATE DATABASE %1").arg(name)});
         if (!error.isEmpty())
             return error;
         m_templateName = name;
         QSqlDatabase db = adminConnection(name);
-        error = runAll(db, schemaStatements(QStringLiteral("postgresql.sql")));
+        error = SqlScript::runFile(db, schemaFile("postgresql.sql"));
         db.close();
         if (!error.isEmpty())
             return error;
@@ -236,7 +215,7 @@ QString DatabaseTestCase::createDatabase()
     }
     static int counter = 0;
     m_databaseName = prefix + QStringLiteral("_%1").arg(++counter);
-    const QString error = runAll(admin, {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, m_templateName)});
+    const QString error = SqlScript::run(admin, {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, m_templateName)});
     if (!error.isEmpty())
         return error;
 

@@ -1,8 +1,10 @@
 #ifndef OSTIVSHARED_RECORDMAPPING_P_H
 #define OSTIVSHARED_RECORDMAPPING_P_H
 
+#include <QDate>
 #include <QObject>
 #include <QSqlRecord>
+#include <QUuid>
 #include <QVariant>
 
 #include <initializer_list>
@@ -24,9 +26,10 @@ struct SetterTraits<void (Entity::*)(Argument)> {
  * How the fields of a query record fill one entity class: a list of field names, each with the
  * setter that takes the field's value converted to the setter's argument type.
  *
- * Looking a field up by name (QSqlRecord::indexOf) is a case-insensitive linear search; a list read
- * resolves the positions once against the first record of a result and then reads every row by
- * index, while mapping one record resolves and reads in one go. Both give the by-name semantics:
+ * Looking a field up by name (QSqlRecord::indexOf) is a case-insensitive linear search, and reading
+ * a value out of a QSqlRecord copies its field. A list read therefore resolves the positions once
+ * against the layout of its result and then reads every row straight from the query by index, while
+ * mapping one record resolves and reads in one go. Both give the by-name semantics:
  * a missing field reads as the empty value of its type, an optional field leaves its member alone.
  */
 class RecordMapping
@@ -46,10 +49,12 @@ public:
     {
     public:
         bool isResolved() const { return m_resolved; }
-        void apply(const QSqlRecord &record, QObject *entity) const
+        /** Fills @p entity from @p row: a QSqlRecord, or a QSqlQuery positioned on a row. */
+        template <typename Row>
+        void apply(const Row &row, QObject *entity) const
         {
             for (const Column &column : m_columns)
-                column.assign(entity, column.index < 0 ? QVariant() : record.value(column.index));
+                column.assign(entity, column.index < 0 ? QVariant() : row.value(column.index));
         }
 
     private:
@@ -93,12 +98,33 @@ private:
     std::vector<Field> m_fields;
 };
 
+// The QVariant::toX conversions take direct paths for the types the drivers deliver (a qlonglong from
+// SQLite into an int, text into a QUuid or a QDate); value<T>() goes through the generic converter.
+template <typename T>
+T convert(const QVariant &value)
+{
+    if constexpr (std::is_same_v<T, int>)
+        return value.toInt();
+    else if constexpr (std::is_same_v<T, double>)
+        return value.toDouble();
+    else if constexpr (std::is_same_v<T, bool>)
+        return value.toBool();
+    else if constexpr (std::is_same_v<T, QString>)
+        return value.toString();
+    else if constexpr (std::is_same_v<T, QUuid>)
+        return value.toUuid();
+    else if constexpr (std::is_same_v<T, QDate>)
+        return value.toDate();
+    else
+        return value.value<T>();
+}
+
 /** The assignment of one field through @p Setter, converting the value to the setter's argument type. */
 template <auto Setter>
 void assign(QObject *entity, const QVariant &value)
 {
     using Traits = detail::SetterTraits<decltype(Setter)>;
-    (static_cast<typename Traits::Class *>(entity)->*Setter)(value.value<typename Traits::Value>());
+    (static_cast<typename Traits::Class *>(entity)->*Setter)(convert<typename Traits::Value>(value));
 }
 
 #endif

@@ -133,24 +133,33 @@ int Repository::insertEntity(const BaseEntity *entity, const QString &tableName,
     return 0;
 }
 
-void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
-                               std::function<void(QSqlRecord)> callback)
+void Repository::forEachRow(const QSqlDatabase &database, const QString &sql,
+                            const std::function<void(const QSqlQuery &)> &callback)
 {
-    // A forward-only query streams the rows instead of caching them, and one record reused for every
-    // row keeps its field layout, so the callback's copy costs a reference count, not an allocation.
+    // Forward-only: the rows stream through one at a time instead of being cached.
     if (!database.isOpen())
         return;
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.exec(sql))
         return;
-    QSqlRecord record = query.record();
-    const int fieldCount = record.count();
-    while (query.next()) {
-        for (int i = 0; i < fieldCount; ++i)
-            record.setValue(i, query.value(i));
+    while (query.next())
+        callback(query);
+}
+
+void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
+                               std::function<void(QSqlRecord)> callback)
+{
+    // One record, its field layout taken once, is refilled for every row; the callback's copy then
+    // costs a reference count rather than a new set of fields.
+    QSqlRecord record;
+    forEachRow(database, sql, [&](const QSqlQuery &row) {
+        if (record.isEmpty())
+            record = row.record();
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, row.value(i));
         callback(record);
-    }
+    });
 }
 
 void RepositoryStatements::reportFailure(const QSqlQuery &query)

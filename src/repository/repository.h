@@ -14,6 +14,7 @@
 #include <functional>
 
 class BaseEntity;
+class QSqlQuery;
 class RecordMapping;
 class VatEntity;
 
@@ -91,6 +92,8 @@ public:
 private:
     static void forEachRecord(const QSqlDatabase &database, const QString &sql,
                               std::function<void(QSqlRecord)> callback);
+    static void forEachRow(const QSqlDatabase &database, const QString &sql,
+                           const std::function<void(const QSqlQuery &)> &callback);
     template <typename Entity, typename Result = Entity>
     QList<Result *> readList(const QString &sql, const RecordMapping &mapping) const;
     template <typename Entity>

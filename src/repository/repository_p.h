@@ -41,11 +41,11 @@ QList<Result *> Repository::readList(const QString &sql, const RecordMapping &ma
 {
     QList<Result *> result;
     RecordMapping::Resolved columns;
-    forEachRecord(m_database, sql, [&](QSqlRecord record) {
+    forEachRow(m_database, sql, [&](const QSqlQuery &row) {
         if (!columns.isResolved())
-            columns = mapping.resolve(record);
+            columns = mapping.resolve(row.record());
         auto *entity = new Entity;
-        columns.apply(record, entity);
+        columns.apply(row, entity);
         result.append(entity);
     });
     return result;
