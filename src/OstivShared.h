@@ -15,5 +15,12 @@
 #include "identityentity.h"
 #include "uniqueidentityentity.h"
 #include "vatentity.h"
+#include "organizationtype.h"
+#include "organizationentity.h"
+#include "extendedorganizationentity.h"
+#include "employeeentity.h"
+#include "currencyentity.h"
+#include "regionentity.h"
+#include "versionentity.h"
 
 #endif

@@ -3,7 +3,12 @@
 
 #include "ostivshared_export.h"
 
+class CurrencyEntity;
+class EmployeeEntity;
+class ExtendedOrganizationEntity;
+class OrganizationEntity;
 class QSqlRecord;
+class RegionEntity;
 class VatEntity;
 
 /**
@@ -15,6 +20,12 @@ class OSTIVSHARED_EXPORT dbMappers
 public:
     /** "id", "guid", "name", "nds"; the rate is read as a double, so a stored 0.18 stays 0.18. */
     static void mapToVatEntity(const QSqlRecord &record, VatEntity *entity);
+    static void mapToOrganizationEntity(const QSqlRecord &record, OrganizationEntity *entity);
+    /** The organisation, then "dir_name", "dir_full_name" and "dir_dolzh" where the record has them. */
+    static void mapToExtendedOrganizationEntity(const QSqlRecord &record, ExtendedOrganizationEntity *entity);
+    static void mapToEmployeeEntity(const QSqlRecord &record, EmployeeEntity *entity);
+    static void mapToCurrencyEntity(const QSqlRecord &record, CurrencyEntity *entity);
+    static void mapToRegionEntity(const QSqlRecord &record, RegionEntity *entity);
 
 private:
     dbMappers() = delete;

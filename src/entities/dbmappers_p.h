@@ -6,6 +6,12 @@
 // The mapping of each entity class, shared by the public mappers and the repository's list reads.
 namespace Mappings {
 const RecordMapping &vat();
+const RecordMapping &organization();
+const RecordMapping &extendedOrganization();
+const RecordMapping &employee();
+const RecordMapping &currency();
+const RecordMapping &region();
+const RecordMapping &version();
 } // namespace Mappings
 
 #endif

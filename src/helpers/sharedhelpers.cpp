@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QMetaClassInfo>
 #include <QObject>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -56,4 +58,27 @@ QString SharedHelpers::getAppDataLocation()
 QString SharedHelpers::uuidToString(QUuid uuid)
 {
     return uuid.toString(QUuid::WithoutBraces);
+}
+
+double SharedHelpers::toDoubleEx(QString text, bool *ok)
+{
+    if (text.contains(QLatin1Char(',')))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text.toDouble(ok);
+}
+
+double SharedHelpers::toDoubleEx(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double value = toDoubleEx(text, &ok);
+    return ok ? value : fallback;
+}
+
+int SharedHelpers::getSelectedRow(const QItemSelectionModel *selection, const QSortFilterProxyModel *proxy)
+{
+    const QModelIndexList rows = selection->selectedRows(0);
+    if (rows.isEmpty())
+        return -1;
+    const QModelIndex first = rows.first();
+    return proxy ? proxy->mapToSource(first).row() : first.row();
 }

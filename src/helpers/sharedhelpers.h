@@ -7,7 +7,9 @@
 #include <QString>
 #include <QUuid>
 
+class QItemSelectionModel;
 class QObject;
+class QSortFilterProxyModel;
 
 /** Stateless helpers shared by the repository and the applications. */
 class OSTIVSHARED_EXPORT SharedHelpers
@@ -38,6 +40,22 @@ public:
 
     /** @return @p uuid in the stored form: 36 lower-case characters without braces. */
     static QString uuidToString(QUuid uuid);
+
+    /**
+     * Reads a number typed with either decimal mark: every comma becomes a full stop, then
+     * QString::toDouble (no group separators). @p ok (may be null) tells whether it was a number.
+     * @return the value, or 0.0.
+     */
+    static double toDoubleEx(QString text, bool *ok);
+    /** @return the number in @p text as toDoubleEx(QString, bool *) reads it, or @p fallback. */
+    static double toDoubleEx(const QString &text, double fallback);
+
+    /**
+     * @return the source-model row of the first fully selected row of @p selection, mapped through
+     * @p proxy when one is given (it may be null), or -1 when no whole row is selected or the row
+     * does not map. @p selection must not be null.
+     */
+    static int getSelectedRow(const QItemSelectionModel *selection, const QSortFilterProxyModel *proxy);
 
 private:
     SharedHelpers() = delete;

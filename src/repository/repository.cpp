@@ -1,6 +1,7 @@
 #include "repository.h"
 
 #include "baseentity.h"
+#include "versionentity.h"
 #include "repository_p.h"
 #include "sharedhelpers.h"
 
@@ -8,10 +9,30 @@
 #include <QRegularExpression>
 #include <QSqlError>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
 const auto ConnectionName = QLatin1String("kavro-ostiv-repository");
+
+const auto SelectTables = QStringLiteral(
+    "SELECT table_name FROM information_schema.tables WHERE table_catalog = %1 AND table_schema NOT "
+    "IN('pg_catalog', 'information_schema') AND table_type = 'BASE TABLE' ORDER BY table_name");
+const auto SetSequenceToLargestKey =
+    QStringLiteral("select setval(pg_get_serial_sequence(%1, %2), (select max(%3) from %4));");
+const auto SelectVersions = QStringLiteral("SELECT * from \"tabVersion\"");
+const auto OfDataType = QStringLiteral(" WHERE \"DataType\" = %1");
+
+// Names from the host go into the text quoted, so that a quote inside them cannot end the name.
+QString quoteLiteral(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+QString quoteIdentifier(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
 } // namespace
 
 Repository *Repository::m_instance = nullptr;
@@ -131,6 +152,47 @@ int Repository::insertEntity(const BaseEntity *entity, const QString &tableName,
     }
     RepositoryStatements::reportFailure(query);
     return 0;
+}
+
+QStringList Repository::getTables() const
+{
+    QStringList tables;
+    QSqlQuery query(m_database);
+    if (query.exec(SelectTables.arg(quoteLiteral(m_database.databaseName())))) {
+        while (query.next())
+            tables.append(query.value(0).toString());
+    }
+    qDebug().noquote() << m_database.lastError().text();
+    return tables;
+}
+
+int Repository::postgres_setval(const QString &tableName, const QString &columnName) const
+{
+    if (tableName.isEmpty() || columnName.isEmpty())
+        return 0;
+    // pg_get_serial_sequence takes the table as an identifier inside a literal, and the column as a
+    // literal that is already read case-sensitively.
+    const QString table = quoteIdentifier(tableName);
+    const QString sql = SetSequenceToLargestKey.arg(quoteLiteral(table), quoteLiteral(columnName),
+                                                    quoteIdentifier(columnName), table);
+    QSqlQuery query(m_database);
+    if (query.exec(sql) && query.next())
+        return query.value(0).toInt();
+    return 0;
+}
+
+VersionEntity *Repository::getVersionEntity(short dataType) const
+{
+    const QString sql = dataType > 0 ? SelectVersions + OfDataType.arg(dataType) : SelectVersions;
+    return readOne<VersionEntity>(sql, Mappings::version());
+}
+
+QString Repository::getVersion() const
+{
+    const std::unique_ptr<VersionEntity> version(getVersionEntity(0));
+    if (!version)
+        return QString();
+    return QStringLiteral("%1.%2.%3").arg(version->Version1()).arg(version->Version2()).arg(version->Version3());
 }
 
 void Repository::forEachRow(const QSqlDatabase &database, const QString &sql,

@@ -2,6 +2,7 @@
 #define OSTIVSHARED_REPOSITORY_H
 
 #include "databaseengine.h"
+#include "organizationtype.h"
 #include "ostivshared_export.h"
 
 #include <QList>
@@ -10,10 +11,17 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 
 class BaseEntity;
+class CurrencyEntity;
+class EmployeeEntity;
+class ExtendedOrganizationEntity;
+class OrganizationEntity;
+class RegionEntity;
+class VersionEntity;
 class QSqlQuery;
 class RecordMapping;
 class VatEntity;
@@ -76,6 +84,26 @@ public:
     /** Inserts each non-null entity into its own table. */
     void createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const;
 
+    /** @name The database as a whole */
+    ///@{
+    /**
+     * @return the ordinary tables of the connected PostgreSQL database outside the system schemas,
+     * sorted; empty on failure (and always on SQLite). Writes the connection's last error text as a
+     * debug line, empty when there is none.
+     */
+    QStringList getTables() const;
+    /**
+     * Sets the sequence behind @p columnName of @p tableName (PostgreSQL) to the largest key stored,
+     * so that the next assigned key follows it; needed after rows were written with explicit keys.
+     * Both names are quoted as identifiers. @return the value set, or 0 (also for an empty table).
+     */
+    int postgres_setval(const QString &tableName, const QString &columnName) const;
+    /** @return the "tabVersion" row of @p dataType, or the first row when it is 0 or less; null when none. */
+    VersionEntity *getVersionEntity(short dataType) const;
+    /** @return "Version1.Version2.Version3" of the first "tabVersion" row, or an empty string. */
+    QString getVersion() const;
+    ///@}
+
     /** @name VAT rates ("sprav_nds") */
     ///@{
     int createVat(const VatEntity *vat, bool includePrimaryKey) const;
@@ -87,6 +115,62 @@ public:
     bool updateVat(const VatEntity *vat) const;
     bool deleteVat(int id) const;
     bool deleteVats() const;
+    ///@}
+
+    /** @name Organisations ("sprav_org") */
+    ///@{
+    OrganizationEntity *getOrganization(int id);
+    OrganizationEntity *getOrganization(QUuid guid);
+    /** @return the organisations of @p type, by name when @p ordered. */
+    QList<OrganizationEntity *> getOrganizations(OrganizationType type, bool ordered);
+    QList<OrganizationEntity *> getOrganizations();
+    /** The same as getOrganizations(type, ordered), with the director's names and position (empty without one). */
+    QList<ExtendedOrganizationEntity *> getOrganizationsExtended(OrganizationType type, bool ordered);
+    /** An ExtendedOrganizationEntity is written as a plain organisation. */
+    int createOrganization(const OrganizationEntity *organization, bool includePrimaryKey) const;
+    /** Writes every column but guid and type. */
+    bool updateOrganization(OrganizationEntity *organization) const;
+    /** Deletes the organisation only: its employees stay. */
+    bool deleteOrganization(int id) const;
+    bool deleteOrganizations() const;
+    ///@}
+
+    /** @name Employees ("sprav_sotr") */
+    ///@{
+    EmployeeEntity *getEmployee(int id) const;
+    /** @return the employees of organisation @p org (every employee for the null UUID), by name when @p ordered. */
+    QList<EmployeeEntity *> getEmployees(QUuid org, bool ordered) const;
+    QList<EmployeeEntity *> getEmployees() const;
+    /** @return the keys of the employees of @p org (the null UUID matches the all-zero text). */
+    QList<int> getEmployeeIds(QUuid org) const;
+    int createEmployee(const EmployeeEntity *employee, bool includePrimaryKey) const;
+    /** Writes the names and position; guid and org are never changed. */
+    bool updateEmployee(EmployeeEntity *employee) const;
+    bool deleteEmployee(int id) const;
+    /** @return true only when at least one employee of @p org was deleted. */
+    bool deleteEmployees(QUuid org) const;
+    bool deleteEmployees() const;
+    ///@}
+
+    /** @name Currencies ("sprav_currency") */
+    ///@{
+    CurrencyEntity *getCurrency(int id);
+    CurrencyEntity *getCurrency(QUuid guid);
+    QList<CurrencyEntity *> getCurrencies();
+    int createCurrency(const CurrencyEntity *currency, bool includePrimaryKey) const;
+    /** Writes every column but guid. */
+    bool updateCurrency(CurrencyEntity *currency) const;
+    bool deleteCurrency(int id) const;
+    bool deleteCurrencies() const;
+    ///@}
+
+    /** @name Regions ("Regions") */
+    ///@{
+    /** @return the first region whose Code (not its key) is @p code, or null. */
+    RegionEntity *getRegion(int code) const;
+    /** @return every region, by ascending Code when @p ordered. */
+    QList<RegionEntity *> getRegions(bool ordered);
+    int createRegion(const RegionEntity *region, bool includePrimaryKey) const;
     ///@}
 
 private:

@@ -1,0 +1,6 @@
+#include "currencyentity.h"
+
+CurrencyEntity::CurrencyEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "employeeentity.h"
+
+EmployeeEntity::EmployeeEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "extendedorganizationentity.h"
+
+ExtendedOrganizationEntity::ExtendedOrganizationEntity(QObject *parent)
+    : OrganizationEntity(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "organizationentity.h"
+
+OrganizationEntity::OrganizationEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "regionentity.h"
+
+RegionEntity::RegionEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}
