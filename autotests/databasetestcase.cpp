@@ -215,7 +215,8 @@ QString DatabaseTestCase::createDatabase()
     }
     static int counter = 0;
     m_databaseName = prefix + QStringLiteral("_%1").arg(++counter);
-    const QString error = SqlScript::run(admin, {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, m_templateName)});
+    const QString error
+        = SqlScript::run(admin, {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, m_templateName)});
     if (!error.isEmpty())
         return error;
 

@@ -14,8 +14,7 @@
 #include <memory>
 
 // Fails with the query's error text instead of a bare "returned FALSE".
-#define QVERIFY_SQL(query, expression) \
-    QVERIFY2((query).expression, qPrintable((query).lastError().text()))
+#define QVERIFY_SQL(query, expression) QVERIFY2((query).expression, qPrintable((query).lastError().text()))
 
 /**
  * Catches the messages written while it lives, instead of printing them, so that a test can check

@@ -84,12 +84,15 @@ void tst_EntityReflection::buildsInsertStatement_data()
 
     const auto vat = QSharedPointer<QObject>(new VatEntity);
     const QString fromClass; // a null table name means: take it from the class information
-    QTest::newRow("vat without key") << vat << fromClass << false << true
-                                     << R"(INSERT INTO "sprav_nds" ("guid","name","nds") VALUES (:guid,:name,:nds) RETURNING "id")";
-    QTest::newRow("vat with key") << vat << fromClass << true << true
-                                  << R"(INSERT INTO "sprav_nds" ("id","guid","name","nds") VALUES (:id,:guid,:name,:nds) RETURNING "id")";
-    QTest::newRow("vat without returning") << vat << fromClass << true << false
-                                           << R"(INSERT INTO "sprav_nds" ("id","guid","name","nds") VALUES (:id,:guid,:name,:nds))";
+    QTest::newRow("vat without key")
+        << vat << fromClass << false << true
+        << R"(INSERT INTO "sprav_nds" ("guid","name","nds") VALUES (:guid,:name,:nds) RETURNING "id")";
+    QTest::newRow("vat with key")
+        << vat << fromClass << true << true
+        << R"(INSERT INTO "sprav_nds" ("id","guid","name","nds") VALUES (:id,:guid,:name,:nds) RETURNING "id")";
+    QTest::newRow("vat without returning")
+        << vat << fromClass << true << false
+        << R"(INSERT INTO "sprav_nds" ("id","guid","name","nds") VALUES (:id,:guid,:name,:nds))";
     QTest::newRow("explicit table") << vat << QStringLiteral("other") << false << false
                                     << R"(INSERT INTO "other" ("guid","name","nds") VALUES (:guid,:name,:nds))";
     QTest::newRow("extended class writes its base's columns")
@@ -105,8 +108,8 @@ void tst_EntityReflection::buildsInsertStatement_data()
         << R"(INSERT INTO "geo12_base2" ("name") VALUES (:name) RETURNING "id")";
     QTest::newRow("no key, no returning") << QSharedPointer<QObject>(new WithoutKey) << fromClass << false << true
                                           << R"(INSERT INTO "t" ("a") VALUES (:a))";
-    QTest::newRow("base entity has no columns") << QSharedPointer<QObject>(new BaseEntity) << QStringLiteral("t")
-                                                << true << true << QString();
+    QTest::newRow("base entity has no columns")
+        << QSharedPointer<QObject>(new BaseEntity) << QStringLiteral("t") << true << true << QString();
     QTest::newRow("identity entity has no columns")
         << QSharedPointer<QObject>(new IdentityEntity) << QStringLiteral("t") << true << true << QString();
     QTest::newRow("unique identity entity has no columns")
@@ -143,7 +146,8 @@ void tst_EntityReflection::classInfoIsInherited()
     QCOMPARE(withoutTable.getTableName(), QString());
     QCOMPARE(SharedHelpers::getClassInfoValue(&withoutTable, "table", QStringLiteral("fallback")),
              QStringLiteral("fallback"));
-    QCOMPARE(SharedHelpers::getClassInfoValue(nullptr, "table", QStringLiteral("fallback")), QStringLiteral("fallback"));
+    QCOMPARE(SharedHelpers::getClassInfoValue(nullptr, "table", QStringLiteral("fallback")),
+             QStringLiteral("fallback"));
 }
 
 void tst_EntityReflection::bindsUuidAsTextOnlyThroughTheEntity()
@@ -162,7 +166,8 @@ void tst_EntityReflection::bindsUuidAsTextOnlyThroughTheEntity()
     const QUuid guid(QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
     vat.set_guid(guid);
     vat.bindValues(query, false);
-    QCOMPARE(query.boundValue(QStringLiteral(":guid")), QVariant(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff")));
+    QCOMPARE(query.boundValue(QStringLiteral(":guid")),
+             QVariant(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff")));
 }
 
 void tst_EntityReflection::bindsEveryColumnUnderItsPlaceholder()

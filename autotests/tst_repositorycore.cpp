@@ -139,7 +139,8 @@ void tst_RepositoryCore::roundTripsEveryPropertyType()
     QVERIFY(id > 0);
 
     QSqlQuery query(database());
-    QVERIFY_SQL(query, exec(QStringLiteral("SELECT number, amount, flag, text, day, ref FROM sample WHERE id = %1").arg(id)));
+    QVERIFY_SQL(query,
+                exec(QStringLiteral("SELECT number, amount, flag, text, day, ref FROM sample WHERE id = %1").arg(id)));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toInt(), number);
     QCOMPARE(query.value(1).toDouble(), amount);

@@ -12,15 +12,15 @@
 #include "sharedhelpers.h"
 
 #include "baseentity.h"
+#include "currencyentity.h"
+#include "employeeentity.h"
+#include "extendedorganizationentity.h"
 #include "identityentity.h"
+#include "organizationentity.h"
+#include "organizationtype.h"
+#include "regionentity.h"
 #include "uniqueidentityentity.h"
 #include "vatentity.h"
-#include "organizationtype.h"
-#include "organizationentity.h"
-#include "extendedorganizationentity.h"
-#include "employeeentity.h"
-#include "currencyentity.h"
-#include "regionentity.h"
 #include "versionentity.h"
 
 #endif

@@ -41,7 +41,8 @@ QString createWorkingDatabase(const QString &path)
 
 void addSampleVatRates(const Repository &repository)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         double rate;
     } samples[] = {{"Без НДС", 0}, {"НДС 10%", 10}, {"НДС 20%", 20}};
@@ -86,8 +87,8 @@ int main(int argc, char **argv)
     out << "Database: " << path << (created ? " (created)" : "") << "\n\nVAT rates\n";
     const QList<VatEntity *> vats = repository->getVats(true);
     for (const VatEntity *vat : vats)
-        out << "  " << qSetFieldWidth(4) << Qt::right << vat->id() << qSetFieldWidth(0) << "  " << qSetFieldWidth(16) << Qt::left
-            << vat->name() << qSetFieldWidth(0) << "  " << vat->nds() << '\n';
+        out << "  " << qSetFieldWidth(4) << Qt::right << vat->id() << qSetFieldWidth(0) << "  " << qSetFieldWidth(16)
+            << Qt::left << vat->name() << qSetFieldWidth(0) << "  " << vat->nds() << '\n';
     if (vats.isEmpty())
         out << "  (none)\n";
     qDeleteAll(vats);

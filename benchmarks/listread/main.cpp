@@ -26,7 +26,8 @@ namespace {
 
 const QString Connection = QStringLiteral("bench");
 
-struct Measure {
+struct Measure
+{
     double milliseconds = 0;
     qint64 memoryKiB = 0; // growth of the peak resident size while reading
     int rows = 0;
@@ -46,9 +47,8 @@ qint64 statusKiB(const char *field)
 
 QSqlDatabase open(const QString &engine, const QString &name)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(engine == QLatin1String("sqlite") ? QStringLiteral("QSQLITE")
-                                                                                  : QStringLiteral("QPSQL"),
-                                                Connection);
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        engine == QLatin1String("sqlite") ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), Connection);
     if (engine != QLatin1String("sqlite")) {
         db.setHostName(qEnvironmentVariable("OSTIV_TEST_PGHOST"));
         db.setPort(qEnvironmentVariableIntValue("OSTIV_TEST_PGPORT"));
@@ -159,8 +159,12 @@ void compare(QTextStream &out, const QString &engine, const QString &name, int r
         keepBest(repo, measureOnce(engine, name, QStringLiteral("repository")));
     }
     out << engine << ", getVats, " << repo.rows << " rows\n";
-    out << QStringLiteral("  hand-written loop by index: %1 ms, %2 KiB\n").arg(hand.milliseconds, 0, 'f', 1).arg(hand.memoryKiB);
-    out << QStringLiteral("  Repository::getVats:        %1 ms, %2 KiB\n").arg(repo.milliseconds, 0, 'f', 1).arg(repo.memoryKiB);
+    out << QStringLiteral("  hand-written loop by index: %1 ms, %2 KiB\n")
+               .arg(hand.milliseconds, 0, 'f', 1)
+               .arg(hand.memoryKiB);
+    out << QStringLiteral("  Repository::getVats:        %1 ms, %2 KiB\n")
+               .arg(repo.milliseconds, 0, 'f', 1)
+               .arg(repo.memoryKiB);
     out << QStringLiteral("  ratio: time %1, memory %2\n\n")
                .arg(repo.milliseconds / hand.milliseconds, 0, 'f', 2)
                .arg(double(repo.memoryKiB) / double(std::max<qint64>(1, hand.memoryKiB)), 0, 'f', 2);

@@ -12,8 +12,7 @@
 // The columns of an entity are the readable properties its own meta-object declares; inherited ones
 // (objectName, a parent entity's properties) are never columns. The INSERT text and its binding walk
 // them through this one function, so the placeholders of the statement and the bound names always match.
-template <typename Visit>
-void forEachColumn(const QObject *object, bool includePrimaryKey, Visit visit)
+template<typename Visit> void forEachColumn(const QObject *object, bool includePrimaryKey, Visit visit)
 {
     if (!object)
         return;

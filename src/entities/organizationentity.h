@@ -5,7 +5,8 @@
 
 #include <QUuid>
 
-/** An organisation of the reference book "sprav_org": a customer, a contractor or the user's own firm, told apart by @c type. */
+/** An organisation of the reference book "sprav_org": a customer, a contractor or the user's own firm, told apart by @c
+ * type. */
 class OSTIVSHARED_EXPORT OrganizationEntity : public BaseEntity
 {
     Q_OBJECT

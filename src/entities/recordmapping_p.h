@@ -12,11 +12,10 @@
 #include <vector>
 
 namespace detail {
-template <typename Setter>
-struct SetterTraits;
+template<typename Setter> struct SetterTraits;
 
-template <typename Entity, typename Argument>
-struct SetterTraits<void (Entity::*)(Argument)> {
+template<typename Entity, typename Argument> struct SetterTraits<void (Entity::*)(Argument)>
+{
     using Class = Entity;
     using Value = std::decay_t<Argument>;
 };
@@ -39,7 +38,8 @@ public:
 
     enum class Presence { Required, Optional };
 
-    struct Field {
+    struct Field
+    {
         const char *name;
         Assign assign;
         Presence presence = Presence::Required;
@@ -50,8 +50,7 @@ public:
     public:
         bool isResolved() const { return m_resolved; }
         /** Fills @p entity from @p row: a QSqlRecord, or a QSqlQuery positioned on a row. */
-        template <typename Row>
-        void apply(const Row &row, QObject *entity) const
+        template<typename Row> void apply(const Row &row, QObject *entity) const
         {
             for (const Column &column : m_columns)
                 column.assign(entity, column.index < 0 ? QVariant() : row.value(column.index));
@@ -59,7 +58,8 @@ public:
 
     private:
         friend class RecordMapping;
-        struct Column {
+        struct Column
+        {
             int index;
             Assign assign;
         };
@@ -100,8 +100,7 @@ private:
 
 // The QVariant::toX conversions take direct paths for the types the drivers deliver (a qlonglong from
 // SQLite into an int, text into a QUuid or a QDate); value<T>() goes through the generic converter.
-template <typename T>
-T convert(const QVariant &value)
+template<typename T> T convert(const QVariant &value)
 {
     if constexpr (std::is_same_v<T, int>)
         return value.toInt();
@@ -120,8 +119,7 @@ T convert(const QVariant &value)
 }
 
 /** The assignment of one field through @p Setter, converting the value to the setter's argument type. */
-template <auto Setter>
-void assign(QObject *entity, const QVariant &value)
+template<auto Setter> void assign(QObject *entity, const QVariant &value)
 {
     using Traits = detail::SetterTraits<decltype(Setter)>;
     (static_cast<typename Traits::Class *>(entity)->*Setter)(convert<typename Traits::Value>(value));

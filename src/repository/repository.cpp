@@ -1,9 +1,9 @@
 #include "repository.h"
 
 #include "baseentity.h"
-#include "versionentity.h"
 #include "repository_p.h"
 #include "sharedhelpers.h"
+#include "versionentity.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -15,11 +15,11 @@
 namespace {
 const auto ConnectionName = QLatin1String("kavro-ostiv-repository");
 
-const auto SelectTables = QStringLiteral(
-    "SELECT table_name FROM information_schema.tables WHERE table_catalog = %1 AND table_schema NOT "
-    "IN('pg_catalog', 'information_schema') AND table_type = 'BASE TABLE' ORDER BY table_name");
-const auto SetSequenceToLargestKey =
-    QStringLiteral("select setval(pg_get_serial_sequence(%1, %2), (select max(%3) from %4));");
+const auto SelectTables
+    = QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_catalog = %1 AND table_schema NOT "
+                     "IN('pg_catalog', 'information_schema') AND table_type = 'BASE TABLE' ORDER BY table_name");
+const auto SetSequenceToLargestKey
+    = QStringLiteral("select setval(pg_get_serial_sequence(%1, %2), (select max(%3) from %4));");
 const auto SelectVersions = QStringLiteral("SELECT * from \"tabVersion\"");
 const auto OfDataType = QStringLiteral(" WHERE \"DataType\" = %1");
 
@@ -237,8 +237,7 @@ bool RepositoryStatements::execReported(QSqlQuery &query)
     return false;
 }
 
-bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, const QString &sql,
-                                                const QObject *entity)
+bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity)
 {
     static const QRegularExpression placeholderPattern(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     QSqlQuery query(database);

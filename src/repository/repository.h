@@ -178,10 +178,9 @@ private:
                               std::function<void(QSqlRecord)> callback);
     static void forEachRow(const QSqlDatabase &database, const QString &sql,
                            const std::function<void(const QSqlQuery &)> &callback);
-    template <typename Entity, typename Result = Entity>
+    template<typename Entity, typename Result = Entity>
     QList<Result *> readList(const QString &sql, const RecordMapping &mapping) const;
-    template <typename Entity>
-    Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
+    template<typename Entity> Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
     int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
 
     QString m_connectionName;

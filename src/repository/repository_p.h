@@ -36,7 +36,7 @@ bool execDirect(const QSqlDatabase &database, const QString &sql);
 
 } // namespace RepositoryStatements
 
-template <typename Entity, typename Result>
+template<typename Entity, typename Result>
 QList<Result *> Repository::readList(const QString &sql, const RecordMapping &mapping) const
 {
     QList<Result *> result;
@@ -51,8 +51,7 @@ QList<Result *> Repository::readList(const QString &sql, const RecordMapping &ma
     return result;
 }
 
-template <typename Entity>
-Entity *Repository::readOne(const QString &sql, const RecordMapping &mapping) const
+template<typename Entity> Entity *Repository::readOne(const QString &sql, const RecordMapping &mapping) const
 {
     if (!m_database.isOpen())
         return nullptr;

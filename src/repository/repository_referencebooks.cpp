@@ -39,8 +39,8 @@ const auto SelectEmployee = QStringLiteral("SELECT * FROM sprav_sotr WHERE id = 
 const auto SelectEmployees = QStringLiteral("SELECT * FROM sprav_sotr");
 const auto OfOrganization = QStringLiteral(" WHERE org = '%1'");
 const auto SelectEmployeeIds = QStringLiteral("SELECT id FROM sprav_sotr WHERE org = '%1'");
-const auto UpdateEmployee =
-    QStringLiteral("UPDATE sprav_sotr SET name=:name,name_full=:name_full,name_dolzh=:name_dolzh WHERE id = :id");
+const auto UpdateEmployee
+    = QStringLiteral("UPDATE sprav_sotr SET name=:name,name_full=:name_full,name_dolzh=:name_dolzh WHERE id = :id");
 const auto DeleteEmployee = QStringLiteral("DELETE FROM sprav_sotr WHERE id=:id");
 const auto DeleteEmployeesOfOrganization = QStringLiteral("DELETE FROM sprav_sotr WHERE org=:org");
 const auto DeleteEmployees = QStringLiteral("DELETE FROM sprav_sotr");
