@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class tst_Introspection : public DatabaseTestCase
+class tst_DatabaseInfo : public DatabaseTestCase
 {
     Q_OBJECT
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void readsTheDataVersion();
 };
 
-void tst_Introspection::listsTablesOnPostgres()
+void tst_DatabaseInfo::listsTablesOnPostgres()
 {
     MessageCatcher catcher;
     const QStringList tables = repository()->getTables();
@@ -36,7 +36,7 @@ void tst_Introspection::listsTablesOnPostgres()
     QVERIFY(!repository()->getTables().contains(QStringLiteral("a_view")));
 }
 
-void tst_Introspection::setvalSynchronisesTheSequence_data()
+void tst_DatabaseInfo::setvalSynchronisesTheSequence_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
@@ -45,7 +45,7 @@ void tst_Introspection::setvalSynchronisesTheSequence_data()
     QTest::newRow("a quote in the table name") << QStringLiteral("odd\"name") << QStringLiteral("id");
 }
 
-void tst_Introspection::setvalSynchronisesTheSequence()
+void tst_DatabaseInfo::setvalSynchronisesTheSequence()
 {
     QFETCH(QString, table);
     QFETCH(QString, column);
@@ -68,7 +68,7 @@ void tst_Introspection::setvalSynchronisesTheSequence()
     QCOMPARE(query.value(0).toInt(), 58);
 }
 
-void tst_Introspection::readsTheDataVersion()
+void tst_DatabaseInfo::readsTheDataVersion()
 {
     QCOMPARE(repository()->getVersionEntity(0), nullptr);
     QCOMPARE(repository()->getVersion(), QString());
@@ -82,5 +82,5 @@ void tst_Introspection::readsTheDataVersion()
     QCOMPARE(repository()->getVersionEntity(2), nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_Introspection)
-#include "tst_introspection.moc"
+QTEST_GUILESS_MAIN(tst_DatabaseInfo)
+#include "tst_databaseinfo.moc"
