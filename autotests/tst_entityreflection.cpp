@@ -1,3 +1,6 @@
+#include "documententity.h"
+#include "expenseentity.h"
+#include "extendeddocumententity.h"
 #include "identityentity.h"
 #include "repositoryhelpers.h"
 #include "sharedhelpers.h"
@@ -98,6 +101,33 @@ void tst_EntityReflection::buildsInsertStatement_data()
     QTest::newRow("extended class writes its base's columns")
         << QSharedPointer<QObject>(new ExtendedVat) << fromClass << false << true
         << R"(INSERT INTO "sprav_nds" ("guid","name","nds") VALUES (:guid,:name,:nds) RETURNING "id")";
+    // The document's columns in the order the stored table expects them.
+    const QStringList documentColumns
+        = QStringLiteral(
+              "guid type date date_act nomer dog1 dog2 dog3 comment org author zakaz object stad etap vid ostiv_vid "
+              "num nd "
+              "par_r value value_k value_l params act_num date_dopol free_jobs koef1_num koef2_num koefs1 koefs2 k1 k2 "
+              "k3 "
+              "k4 k5 k6 k1n k2n k3n k4n k5n k6n k2e k3e k4e k5e k6e opened predoplata kvartal year stoimost nds avans "
+              "raboty_num raboty raboty_ostiv avans_num avansy avans_ostiv status act blank CurrencyId region "
+              "PriceLevelCurQuarter PriceLevelCurYear")
+              .split(QLatin1Char(' '));
+    QCOMPARE(documentColumns.size(), 68);
+    QStringList quoted, placeholders;
+    for (const QString &column : documentColumns) {
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+        placeholders.append(QLatin1Char(':') + column);
+    }
+    const QString documentInsert = QStringLiteral(R"(INSERT INTO "docs" ()") + quoted.join(QLatin1Char(','))
+        + QStringLiteral(") VALUES (") + placeholders.join(QLatin1Char(',')) + QStringLiteral(R"() RETURNING "id")");
+    QTest::newRow("document") << QSharedPointer<QObject>(new DocumentEntity) << fromClass << false << true
+                              << documentInsert;
+    QTest::newRow("extended document writes the document's columns")
+        << QSharedPointer<QObject>(new ExtendedDocumentEntity) << fromClass << false << true << documentInsert;
+    QTest::newRow("expense line with its inherited key and guid")
+        << QSharedPointer<QObject>(new ExpenseEntity) << fromClass << true << true
+        << R"(INSERT INTO "doc_expenses" ("id","guid","docid","doc_guid","number","name","measure","amount","basis","value") )"
+           R"(VALUES (:id,:guid,:docid,:doc_guid,:number,:name,:measure,:amount,:basis,:value) RETURNING "id")";
     QTest::newRow("key compared case-sensitively")
         << QSharedPointer<QObject>(new KeyedByRegionId) << fromClass << false << true
         << R"(INSERT INTO "Regions" ("regionid") VALUES (:regionid) RETURNING "RegionId")";
@@ -142,6 +172,9 @@ void tst_EntityReflection::classInfoIsInherited()
     QCOMPARE(extended.metaObject()->className(), "VatEntity");
     QCOMPARE(extended.getTableName(), QStringLiteral("sprav_nds"));
     QCOMPARE(extended.getPrimaryKeyColumn(), QStringLiteral("id"));
+    ExtendedDocumentEntity document;
+    QCOMPARE(document.metaObject()->className(), "DocumentEntity");
+    QCOMPARE(document.getTableName(), QStringLiteral("docs"));
     WithoutTable withoutTable;
     QCOMPARE(withoutTable.getTableName(), QString());
     QCOMPARE(SharedHelpers::getClassInfoValue(&withoutTable, "table", QStringLiteral("fallback")),

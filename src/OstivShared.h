@@ -13,7 +13,10 @@
 
 #include "baseentity.h"
 #include "currencyentity.h"
+#include "documententity.h"
 #include "employeeentity.h"
+#include "expenseentity.h"
+#include "extendeddocumententity.h"
 #include "extendedorganizationentity.h"
 #include "identityentity.h"
 #include "organizationentity.h"

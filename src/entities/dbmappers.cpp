@@ -2,7 +2,10 @@
 
 #include "currencyentity.h"
 #include "dbmappers_p.h"
+#include "documententity.h"
 #include "employeeentity.h"
+#include "expenseentity.h"
+#include "extendeddocumententity.h"
 #include "extendedorganizationentity.h"
 #include "regionentity.h"
 #include "vatentity.h"
@@ -118,6 +121,109 @@ const RecordMapping &Mappings::version()
     return mapping;
 }
 
+const RecordMapping &Mappings::document()
+{
+    using E = DocumentEntity;
+    static const RecordMapping mapping {
+        {"id", assign<&E::set_id>},
+        {"guid", assign<&E::set_guid>},
+        {"type", assign<&E::set_type>},
+        {"date", assign<&E::set_date>},
+        {"date_act", assign<&E::set_date_act>},
+        {"nomer", assign<&E::set_nomer>},
+        {"dog1", assign<&E::set_dog1>},
+        {"dog2", assign<&E::set_dog2>},
+        {"dog3", assign<&E::set_dog3>},
+        {"comment", assign<&E::set_comment>},
+        {"org", assign<&E::set_org>},
+        {"author", assign<&E::set_author>},
+        {"zakaz", assign<&E::set_zakaz>},
+        {"object", assign<&E::set_object>},
+        {"stad", assign<&E::set_stad>},
+        {"etap", assign<&E::set_etap>},
+        {"vid", assign<&E::set_vid>},
+        {"ostiv_vid", assign<&E::set_ostiv_vid>},
+        {"num", assign<&E::set_num>},
+        {"nd", assign<&E::set_nd>},
+        {"par_r", assign<&E::set_par_r>},
+        {"value", assign<&E::set_value>},
+        {"value_k", assign<&E::set_value_k>},
+        {"value_l", assign<&E::set_value_l>},
+        {"params", assign<&E::set_params>},
+        {"act_num", assign<&E::set_act_num>},
+        {"date_dopol", assign<&E::set_date_dopol>},
+        {"free_jobs", assign<&E::set_free_jobs>},
+        {"koef1_num", assign<&E::set_koef1_num>},
+        {"koef2_num", assign<&E::set_koef2_num>},
+        {"koefs1", assign<&E::set_koefs1>},
+        {"koefs2", assign<&E::set_koefs2>},
+        {"k1", assign<&E::set_k1>},
+        {"k2", assign<&E::set_k2>},
+        {"k3", assign<&E::set_k3>},
+        {"k4", assign<&E::set_k4>},
+        {"k5", assign<&E::set_k5>},
+        {"k6", assign<&E::set_k6>},
+        {"k1n", assign<&E::set_k1n>},
+        {"k2n", assign<&E::set_k2n>},
+        {"k3n", assign<&E::set_k3n>},
+        {"k4n", assign<&E::set_k4n>},
+        {"k5n", assign<&E::set_k5n>},
+        {"k6n", assign<&E::set_k6n>},
+        {"k2e", assign<&E::set_k2e>},
+        {"k3e", assign<&E::set_k3e>},
+        {"k4e", assign<&E::set_k4e>},
+        {"k5e", assign<&E::set_k5e>},
+        {"k6e", assign<&E::set_k6e>},
+        {"opened", assign<&E::set_opened>},
+        {"predoplata", assign<&E::set_predoplata>},
+        {"kvartal", assign<&E::set_kvartal>},
+        {"year", assign<&E::set_year>},
+        {"stoimost", assign<&E::set_stoimost>},
+        {"nds", assign<&E::set_nds>},
+        {"avans", assign<&E::set_avans>},
+        {"raboty_num", assign<&E::set_raboty_num>},
+        {"raboty", assign<&E::set_raboty>},
+        {"raboty_ostiv", assign<&E::set_raboty_ostiv>},
+        {"avans_num", assign<&E::set_avans_num>},
+        {"avansy", assign<&E::set_avansy>},
+        {"avans_ostiv", assign<&E::set_avans_ostiv>},
+        {"status", assign<&E::set_status>},
+        {"act", assign<&E::set_act>},
+        {"blank", assign<&E::set_blank>},
+        {"CurrencyId", assign<&E::set_CurrencyId>},
+        {"region", assign<&E::set_region>},
+        {"PriceLevelCurQuarter", assign<&E::set_PriceLevelCurQuarter>},
+        {"PriceLevelCurYear", assign<&E::set_PriceLevelCurYear>},
+    };
+    return mapping;
+}
+
+const RecordMapping &Mappings::extendedDocument()
+{
+    using E = ExtendedDocumentEntity;
+    const auto optional = RecordMapping::Presence::Optional;
+    static const RecordMapping mapping {document(),
+                                        {
+                                            {"customer_name", assign<&E::set_customer_name>, optional},
+                                            {"author_name", assign<&E::set_author_name>, optional},
+                                            {"currency_name", assign<&E::set_currency_name>, optional},
+                                        }};
+    return mapping;
+}
+
+const RecordMapping &Mappings::expense()
+{
+    using E = ExpenseEntity;
+    static const RecordMapping mapping {
+        {"id", assign<&E::set_id>},           {"guid", assign<&E::set_guid>},
+        {"docid", assign<&E::set_docid>},     {"doc_guid", assign<&E::set_doc_guid>},
+        {"number", assign<&E::set_number>},   {"name", assign<&E::set_name>},
+        {"measure", assign<&E::set_measure>}, {"amount", assign<&E::set_amount>},
+        {"basis", assign<&E::set_basis>},     {"value", assign<&E::set_value>},
+    };
+    return mapping;
+}
+
 void dbMappers::mapToVatEntity(const QSqlRecord &record, VatEntity *entity)
 {
     Mappings::vat().map(record, entity);
@@ -146,4 +252,19 @@ void dbMappers::mapToCurrencyEntity(const QSqlRecord &record, CurrencyEntity *en
 void dbMappers::mapToRegionEntity(const QSqlRecord &record, RegionEntity *entity)
 {
     Mappings::region().map(record, entity);
+}
+
+void dbMappers::mapToDocumentEntity(const QSqlRecord &record, DocumentEntity *entity)
+{
+    Mappings::document().map(record, entity);
+}
+
+void dbMappers::mapToExtendedDocumentEntity(const QSqlRecord &record, ExtendedDocumentEntity *entity)
+{
+    Mappings::extendedDocument().map(record, entity);
+}
+
+void dbMappers::mapToExpenseEntity(const QSqlRecord &record, ExpenseEntity *entity)
+{
+    Mappings::expense().map(record, entity);
 }

@@ -4,7 +4,10 @@
 #include "ostivshared_export.h"
 
 class CurrencyEntity;
+class DocumentEntity;
 class EmployeeEntity;
+class ExpenseEntity;
+class ExtendedDocumentEntity;
 class ExtendedOrganizationEntity;
 class OrganizationEntity;
 class QSqlRecord;
@@ -26,6 +29,11 @@ public:
     static void mapToEmployeeEntity(const QSqlRecord &record, EmployeeEntity *entity);
     static void mapToCurrencyEntity(const QSqlRecord &record, CurrencyEntity *entity);
     static void mapToRegionEntity(const QSqlRecord &record, RegionEntity *entity);
+    /** All 69 columns of "docs"; UUIDs are read from their text, with or without braces. */
+    static void mapToDocumentEntity(const QSqlRecord &record, DocumentEntity *entity);
+    /** The document, then "customer_name", "author_name" and "currency_name" where the record has them. */
+    static void mapToExtendedDocumentEntity(const QSqlRecord &record, ExtendedDocumentEntity *entity);
+    static void mapToExpenseEntity(const QSqlRecord &record, ExpenseEntity *entity);
 
 private:
     dbMappers() = delete;

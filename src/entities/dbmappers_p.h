@@ -12,6 +12,9 @@ const RecordMapping &employee();
 const RecordMapping &currency();
 const RecordMapping &region();
 const RecordMapping &version();
+const RecordMapping &document();
+const RecordMapping &extendedDocument();
+const RecordMapping &expense();
 } // namespace Mappings
 
 #endif

@@ -256,15 +256,55 @@ bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, co
     return execReported(query);
 }
 
-bool RepositoryStatements::execBound(const QSqlDatabase &database, const QString &sql,
-                                     std::initializer_list<std::pair<const char *, QVariant>> values)
+namespace {
+bool execPrepared(QSqlQuery &query, const QString &sql, RepositoryStatements::BoundValues values)
 {
-    QSqlQuery query(database);
     if (!query.prepare(sql))
         return false;
     for (const auto &value : values)
         query.bindValue(QLatin1String(value.first), value.second);
     return query.exec();
+}
+} // namespace
+
+bool RepositoryStatements::execBound(const QSqlDatabase &database, const QString &sql, BoundValues values)
+{
+    QSqlQuery query(database);
+    return execPrepared(query, sql, values);
+}
+
+bool RepositoryStatements::execBoundChanging(const QSqlDatabase &database, const QString &sql, BoundValues values)
+{
+    QSqlQuery query(database);
+    return execPrepared(query, sql, values) && query.numRowsAffected() > 0;
+}
+
+bool RepositoryStatements::runAsUnit(const QSqlDatabase &database, const std::function<bool()> &steps)
+{
+    // A savepoint nests inside the caller's transaction on both engines, and on SQLite it also opens
+    // a transaction when there is none. PostgreSQL refuses it outside a transaction block (SQLSTATE
+    // 25P01), and only that refusal means the unit may open a transaction of its own: BEGIN inside
+    // an open transaction merely warns there, and our COMMIT would then end the caller's work.
+    const auto savepoint = QStringLiteral("SAVEPOINT ostiv_unit");
+    const auto release = QStringLiteral("RELEASE SAVEPOINT ostiv_unit");
+    const auto rollBack = QStringLiteral("ROLLBACK TO SAVEPOINT ostiv_unit");
+    const auto notInTransaction = QLatin1String("25P01");
+
+    QSqlDatabase connection = database;
+    QSqlQuery control(connection);
+    if (control.exec(savepoint)) {
+        if (steps() && control.exec(release))
+            return true;
+        control.exec(rollBack);
+        control.exec(release);
+        return false;
+    }
+    if (control.lastError().nativeErrorCode() != notInTransaction || !connection.transaction())
+        return false;
+    if (steps() && connection.commit())
+        return true;
+    connection.rollback();
+    return false;
 }
 
 bool RepositoryStatements::execDirect(const QSqlDatabase &database, const QString &sql)

@@ -17,7 +17,10 @@
 
 class BaseEntity;
 class CurrencyEntity;
+class DocumentEntity;
 class EmployeeEntity;
+class ExpenseEntity;
+class ExtendedDocumentEntity;
 class ExtendedOrganizationEntity;
 class OrganizationEntity;
 class RegionEntity;
@@ -171,6 +174,56 @@ public:
     /** @return every region, by ascending Code when @p ordered. */
     QList<RegionEntity *> getRegions(bool ordered);
     int createRegion(const RegionEntity *region, bool includePrimaryKey) const;
+    ///@}
+
+    /** @name Estimate documents ("docs") */
+    ///@{
+    /** Inserts all 69 columns (the key only when @p includePrimaryKey); the guid is the caller's. */
+    int createDocument(const DocumentEntity *entity, bool includePrimaryKey) const;
+    DocumentEntity *getDocument(int id) const;
+    DocumentEntity *getDocument(QUuid guid);
+    /** @return every document, in the database's order. */
+    QList<DocumentEntity *> getDocuments() const;
+    /**
+     * @return the documents with a key above 0 and the names of their customer, author and currency
+     * (empty where the reference row is missing), in the database's order.
+     *
+     * Each of @p filters is an SQL condition, appended with AND to
+     * "... FROM docs d LEFT JOIN sprav_org so ... LEFT JOIN sprav_sotr ss ... LEFT JOIN sprav_currency sc ...
+     * WHERE d.id > 0", for example @c {"d.zakaz = 3", "d.year = '2024'"}. The conditions are SQL the
+     * host writes and are used verbatim: never build one from unescaped user input.
+     */
+    QList<ExtendedDocumentEntity *> getDocumentsExtended(const QStringList &filters) const;
+    /** Writes every column but id, guid and type (the open mark included) into the row with the entity's key. */
+    bool updateDocument(DocumentEntity *entity) const;
+    /**
+     * Deletes the document and its expense lines (by @c docid) as one unit: inside the caller's
+     * transaction through a savepoint, otherwise in a transaction of its own.
+     * @return true when the document existed and both deletes succeeded; otherwise nothing is deleted.
+     */
+    bool deleteDocument(int id) const;
+    /** Deletes every document; the expense lines are left to deleteExpenses(). */
+    bool deleteDocuments() const;
+    /** @return the open mark of the document; always false on SQLite, which keeps no marks. */
+    bool isDocumentOpened(int id) const;
+    /** Sets or clears the open mark on a server database; false on SQLite or for a negative key. */
+    bool setDocumentOpened(int id, bool opened) const;
+    ///@}
+
+    /** @name Expense lines of documents ("doc_expenses") */
+    ///@{
+    int createExpense(const ExpenseEntity *entity, bool includePrimaryKey) const;
+    /** @return the lines of document @p docid, by ascending number when @p orderByNumber. */
+    QList<ExpenseEntity *> getExpenses(int docid, bool orderByNumber) const;
+    /** @return the lines whose doc_guid is @p docGuid, or every line for the null UUID. */
+    QList<ExpenseEntity *> getExpenses(QUuid docGuid, bool orderByNumber) const;
+    /** @return the keys of the lines whose doc_guid is @p docGuid (the null UUID matches the all-zero text). */
+    QList<int> getExpenseIds(QUuid docGuid) const;
+    /** Writes number, name, measure, amount, basis and value; a line never moves to another document. */
+    bool updateExpense(ExpenseEntity *entity);
+    bool deleteExpense(int id) const;
+    bool deleteExpenses(int docid) const;
+    bool deleteExpenses() const;
     ///@}
 
 private:

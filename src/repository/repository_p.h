@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -27,9 +28,22 @@ bool execReported(QSqlQuery &query);
  */
 bool updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity);
 
-/** Prepares @p sql, binds @p values by placeholder name and executes it silently. */
-bool execBound(const QSqlDatabase &database, const QString &sql,
-               std::initializer_list<std::pair<const char *, QVariant>> values);
+/** Values bound by placeholder name, e.g. {{":id", id}}. */
+using BoundValues = std::initializer_list<std::pair<const char *, QVariant>>;
+
+/** Prepares @p sql, binds @p values and executes it silently. */
+bool execBound(const QSqlDatabase &database, const QString &sql, BoundValues values);
+
+/** The same, true only when the statement changed at least one row. */
+bool execBoundChanging(const QSqlDatabase &database, const QString &sql, BoundValues values);
+
+/**
+ * Runs @p steps (statements on @p database) as one unit: they all stay or none does. Inside a
+ * transaction the caller has open, the unit is a savepoint, so that transaction is neither committed
+ * nor ended here; otherwise the unit is a transaction of its own.
+ * @return true when @p steps answered true and their changes were kept.
+ */
+bool runAsUnit(const QSqlDatabase &database, const std::function<bool()> &steps);
 
 /** Executes @p sql directly, silently. */
 bool execDirect(const QSqlDatabase &database, const QString &sql);

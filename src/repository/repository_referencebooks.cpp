@@ -192,11 +192,7 @@ bool Repository::deleteEmployee(int id) const
 bool Repository::deleteEmployees(QUuid org) const
 {
     // The stored text form: a bound QUuid reaches the drivers in braces and would match no row.
-    QSqlQuery query(m_database);
-    if (!query.prepare(DeleteEmployeesOfOrganization))
-        return false;
-    query.bindValue(QStringLiteral(":org"), uuidText(org));
-    return query.exec() && query.numRowsAffected() > 0;
+    return execBoundChanging(m_database, DeleteEmployeesOfOrganization, {{":org", uuidText(org)}});
 }
 
 bool Repository::deleteEmployees() const

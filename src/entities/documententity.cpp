@@ -1,0 +1,6 @@
+#include "documententity.h"
+
+DocumentEntity::DocumentEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

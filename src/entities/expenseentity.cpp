@@ -1,0 +1,6 @@
+#include "expenseentity.h"
+
+ExpenseEntity::ExpenseEntity(QObject *parent)
+    : UniqueIdentityEntity(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "extendeddocumententity.h"
+
+ExtendedDocumentEntity::ExtendedDocumentEntity(QObject *parent)
+    : DocumentEntity(parent)
+{
+}

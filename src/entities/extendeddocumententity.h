@@ -1,0 +1,30 @@
+#ifndef OSTIVSHARED_EXTENDEDDOCUMENTENTITY_H
+#define OSTIVSHARED_EXTENDEDDOCUMENTENTITY_H
+
+#include "documententity.h"
+
+/**
+ * A document with the display names of its customer, author and currency, as the document list
+ * for display reads them. It has no meta-object of its own, so it is written exactly like a plain
+ * document: the names are never stored.
+ */
+class OSTIVSHARED_EXPORT ExtendedDocumentEntity : public DocumentEntity
+{
+public:
+    explicit ExtendedDocumentEntity(QObject *parent = nullptr);
+
+    QString customer_name() { return m_customer_name; }
+    QString author_name() { return m_author_name; }
+    QString currency_name() { return m_currency_name; }
+
+    void set_customer_name(const QString &value) { m_customer_name = value; }
+    void set_author_name(const QString &value) { m_author_name = value; }
+    void set_currency_name(const QString &value) { m_currency_name = value; }
+
+private:
+    QString m_customer_name;
+    QString m_author_name;
+    QString m_currency_name;
+};
+
+#endif

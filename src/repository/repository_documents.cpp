@@ -1,0 +1,177 @@
+// Estimate documents and their expense lines.
+
+#include "repository.h"
+
+#include "documententity.h"
+#include "expenseentity.h"
+#include "extendeddocumententity.h"
+#include "repository_p.h"
+#include "sharedhelpers.h"
+
+namespace {
+const auto SelectDocumentById = QStringLiteral("SELECT * FROM docs WHERE id = %1");
+const auto SelectDocumentByGuid = QStringLiteral("SELECT * FROM docs WHERE guid = '%1'");
+const auto SelectDocuments = QStringLiteral("SELECT * FROM docs");
+const auto SelectDocumentsExtended
+    = QStringLiteral("SELECT d.*,so.name as customer_name,ss.name as author_name,sc.name as currency_name FROM docs d "
+                     "LEFT JOIN sprav_org so ON d.zakaz = so.id LEFT JOIN sprav_sotr ss ON d.author = ss.id "
+                     "LEFT JOIN sprav_currency sc ON d.\"CurrencyId\" = sc.guid WHERE d.id > 0");
+const auto AndCondition = QStringLiteral(" AND %1");
+// Every column but id, guid and type: an update never changes a document's identity or type.
+const auto UpdateDocument = QStringLiteral(
+    "UPDATE docs SET date=:date,date_act=:date_act,nomer=:nomer,dog1=:dog1,dog2=:dog2,dog3=:dog3,comment=:comment,"
+    "org=:org,author=:author,zakaz=:zakaz,object=:object,stad=:stad,etap=:etap,vid=:vid,ostiv_vid=:ostiv_vid,"
+    "num=:num,nd=:nd,par_r=:par_r,value=:value,value_k=:value_k,value_l=:value_l,params=:params,act_num=:act_num,"
+    "date_dopol=:date_dopol,free_jobs=:free_jobs,koef1_num=:koef1_num,koef2_num=:koef2_num,koefs1=:koefs1,"
+    "koefs2=:koefs2,k1=:k1,k2=:k2,k3=:k3,k4=:k4,k5=:k5,k6=:k6,k1n=:k1n,k2n=:k2n,k3n=:k3n,k4n=:k4n,k5n=:k5n,"
+    "k6n=:k6n,k2e=:k2e,k3e=:k3e,k4e=:k4e,k5e=:k5e,k6e=:k6e,opened=:opened,predoplata=:predoplata,"
+    "kvartal=:kvartal,year=:year,stoimost=:stoimost,nds=:nds,avans=:avans,raboty_num=:raboty_num,raboty=:raboty,"
+    "raboty_ostiv=:raboty_ostiv,avans_num=:avans_num,avansy=:avansy,avans_ostiv=:avans_ostiv,status=:status,"
+    "act=:act,blank=:blank,\"CurrencyId\"=:CurrencyId,region=:region,"
+    "\"PriceLevelCurQuarter\"=:PriceLevelCurQuarter,\"PriceLevelCurYear\"=:PriceLevelCurYear WHERE id = :id");
+const auto DeleteDocument = QStringLiteral("DELETE FROM docs WHERE id=:id");
+const auto DeleteDocuments = QStringLiteral("DELETE FROM docs");
+const auto SetDocumentOpened = QStringLiteral("UPDATE docs SET opened=:opened WHERE id = :id");
+
+const auto SelectExpensesOfDocument = QStringLiteral("SELECT * FROM doc_expenses WHERE docid = %1");
+const auto SelectExpenses = QStringLiteral("SELECT * FROM doc_expenses");
+const auto OfDocumentGuid = QStringLiteral(" WHERE doc_guid = '%1'");
+const auto OrderByNumber = QStringLiteral(" ORDER BY number");
+const auto SelectExpenseIds = QStringLiteral("SELECT id FROM doc_expenses WHERE doc_guid = '%1'");
+const auto UpdateExpense = QStringLiteral("UPDATE doc_expenses SET number=:number,name=:name,measure=:measure,"
+                                          "amount=:amount,basis=:basis,value=:value WHERE id=:id");
+const auto DeleteExpense = QStringLiteral("DELETE FROM doc_expenses WHERE id=:id");
+const auto DeleteExpensesOfDocument = QStringLiteral("DELETE FROM doc_expenses WHERE docid=:docid");
+const auto DeleteExpenses = QStringLiteral("DELETE FROM doc_expenses");
+
+// The embedded database is one user's own file: nobody else can have a document open in it.
+bool keepsOpenMarks(const QSqlDatabase &database)
+{
+    return database.driverName() != QLatin1String("QSQLITE");
+}
+} // namespace
+
+using namespace RepositoryStatements;
+
+int Repository::createDocument(const DocumentEntity *entity, bool includePrimaryKey) const
+{
+    return createEntity(entity, includePrimaryKey);
+}
+
+DocumentEntity *Repository::getDocument(int id) const
+{
+    return readOne<DocumentEntity>(SelectDocumentById.arg(id), Mappings::document());
+}
+
+DocumentEntity *Repository::getDocument(QUuid guid)
+{
+    return readOne<DocumentEntity>(SelectDocumentByGuid.arg(SharedHelpers::uuidToString(guid)), Mappings::document());
+}
+
+QList<DocumentEntity *> Repository::getDocuments() const
+{
+    return readList<DocumentEntity>(SelectDocuments, Mappings::document());
+}
+
+QList<ExtendedDocumentEntity *> Repository::getDocumentsExtended(const QStringList &filters) const
+{
+    QString sql = SelectDocumentsExtended;
+    for (const QString &filter : filters)
+        sql += AndCondition.arg(filter);
+    return readList<ExtendedDocumentEntity>(sql, Mappings::extendedDocument());
+}
+
+bool Repository::updateDocument(DocumentEntity *entity) const
+{
+    return entity && updateFromProperties(m_database, UpdateDocument, entity);
+}
+
+bool Repository::deleteDocument(int id) const
+{
+    // Removing the document but not its lines would leave orphans that no list shows and nothing
+    // deletes, so the two statements go as one unit.
+    return runAsUnit(m_database, [this, id] {
+        return execBoundChanging(m_database, DeleteDocument, {{":id", id}}) && deleteExpenses(id);
+    });
+}
+
+bool Repository::deleteDocuments() const
+{
+    return execDirect(m_database, DeleteDocuments);
+}
+
+bool Repository::isDocumentOpened(int id) const
+{
+    if (id < 0 || !keepsOpenMarks(m_database))
+        return false;
+    if (!m_database.isOpen())
+        return false;
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    return query.exec(SelectDocumentById.arg(id)) && query.next() && query.value(QStringLiteral("opened")).toInt() != 0;
+}
+
+bool Repository::setDocumentOpened(int id, bool opened) const
+{
+    if (id < 0 || !keepsOpenMarks(m_database))
+        return false;
+    QSqlQuery query(m_database);
+    if (!query.prepare(SetDocumentOpened)) {
+        reportFailure(query);
+        return false;
+    }
+    query.bindValue(QStringLiteral(":opened"), opened ? 1 : 0);
+    query.bindValue(QStringLiteral(":id"), id);
+    return execReported(query);
+}
+
+int Repository::createExpense(const ExpenseEntity *entity, bool includePrimaryKey) const
+{
+    return createEntity(entity, includePrimaryKey);
+}
+
+QList<ExpenseEntity *> Repository::getExpenses(int docid, bool orderByNumber) const
+{
+    QString sql = SelectExpensesOfDocument.arg(docid);
+    if (orderByNumber)
+        sql += OrderByNumber;
+    return readList<ExpenseEntity>(sql, Mappings::expense());
+}
+
+QList<ExpenseEntity *> Repository::getExpenses(QUuid docGuid, bool orderByNumber) const
+{
+    QString sql = SelectExpenses;
+    if (!docGuid.isNull())
+        sql += OfDocumentGuid.arg(SharedHelpers::uuidToString(docGuid));
+    if (orderByNumber)
+        sql += OrderByNumber;
+    return readList<ExpenseEntity>(sql, Mappings::expense());
+}
+
+QList<int> Repository::getExpenseIds(QUuid docGuid) const
+{
+    QList<int> ids;
+    forEachRecord(m_database, SelectExpenseIds.arg(SharedHelpers::uuidToString(docGuid)),
+                  [&ids](const QSqlRecord &record) { ids.append(record.value(0).toInt()); });
+    return ids;
+}
+
+bool Repository::updateExpense(ExpenseEntity *entity)
+{
+    return entity && updateFromProperties(m_database, UpdateExpense, entity);
+}
+
+bool Repository::deleteExpense(int id) const
+{
+    return execBound(m_database, DeleteExpense, {{":id", id}});
+}
+
+bool Repository::deleteExpenses(int docid) const
+{
+    return execBound(m_database, DeleteExpensesOfDocument, {{":docid", docid}});
+}
+
+bool Repository::deleteExpenses() const
+{
+    return execDirect(m_database, DeleteExpenses);
+}
