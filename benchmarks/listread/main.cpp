@@ -1,17 +1,23 @@
-// bench_listread [--rows N] [--repeat N]
+// bench_listread [--rows N] [--documents N] [--repeat N]
 //
-// Fills a VAT table with N rows (100,000 by default) on SQLite, and on PostgreSQL when
-// OSTIV_TEST_PGHOST, OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER name a server, then reads it back
-// into entities through Repository::getVats and through a hand-written forward-only loop by
-// column index. Each read runs in a child process of its own, so that its peak memory can be told
-// apart; the best time of --repeat runs is kept. Prints both figures and their ratio.
+// Fills a database made from the shipped schema on SQLite, and on PostgreSQL when
+// OSTIV_TEST_PGHOST, OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER name a server: N VAT rates (100,000
+// by default) and N documents (20,000 by default, every one of the 69 columns filled, with
+// reference rows for the display names). Then each list read runs through the repository and
+// through a hand-written forward-only loop by column index, each run in a child process of its own
+// so that its peak memory can be told apart; the best time of --repeat runs is kept. Prints both
+// figures and their ratio per read.
 
+#include "documententity.h"
+#include "extendeddocumententity.h"
 #include "repository.h"
+#include "sqlscript.h"
 #include "vatentity.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMetaProperty>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +27,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -45,11 +53,16 @@ qint64 statusKiB(const char *field)
     return 0;
 }
 
+bool isSqlite(const QString &engine)
+{
+    return engine == QLatin1String("sqlite");
+}
+
 QSqlDatabase open(const QString &engine, const QString &name)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        engine == QLatin1String("sqlite") ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), Connection);
-    if (engine != QLatin1String("sqlite")) {
+    QSqlDatabase db
+        = QSqlDatabase::addDatabase(isSqlite(engine) ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), Connection);
+    if (!isSqlite(engine)) {
         db.setHostName(qEnvironmentVariable("OSTIV_TEST_PGHOST"));
         db.setPort(qEnvironmentVariableIntValue("OSTIV_TEST_PGPORT"));
         db.setUserName(qEnvironmentVariable("OSTIV_TEST_PGUSER"));
@@ -60,48 +73,192 @@ QSqlDatabase open(const QString &engine, const QString &name)
     return db;
 }
 
-int readThroughRepository()
+void run(QSqlDatabase db, const QString &sql)
 {
-    Repository repository(Connection);
-    const QList<VatEntity *> vats = repository.getVats(false);
-    const int count = vats.size();
-    qDeleteAll(vats);
-    return count;
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        qFatal("%s\n%s", qPrintable(sql), qPrintable(query.lastError().text()));
 }
 
-int readByHand()
+// The baseline: the same rows read by index into entities whose setters are called by hand.
+template<typename Fill> int readByHand(const QString &sql, Fill fill)
 {
     QSqlQuery query(QSqlDatabase::database(Connection));
     query.setForwardOnly(true);
-    query.exec(QStringLiteral("SELECT * FROM sprav_nds"));
-    const QSqlRecord layout = query.record();
-    const int id = layout.indexOf(QStringLiteral("id"));
-    const int guid = layout.indexOf(QStringLiteral("guid"));
-    const int name = layout.indexOf(QStringLiteral("name"));
-    const int nds = layout.indexOf(QStringLiteral("nds"));
-    QList<VatEntity *> vats;
-    while (query.next()) {
-        auto *vat = new VatEntity;
-        vat->set_id(query.value(id).toInt());
-        vat->set_guid(query.value(guid).toUuid());
-        vat->set_name(query.value(name).toString());
-        vat->set_nds(query.value(nds).toDouble());
-        vats.append(vat);
-    }
-    const int count = vats.size();
-    qDeleteAll(vats);
+    query.exec(sql);
+    auto *entities = new QList<QObject *>;
+    fill(query, *entities);
+    const int count = entities->size();
+    qDeleteAll(*entities);
+    delete entities;
     return count;
 }
 
-// The child: one read, then "milliseconds memoryKiB rows" on standard output.
-int runChild(const QString &engine, const QString &name, const QString &variant)
+int vatsByHand()
 {
+    return readByHand(QStringLiteral("SELECT * FROM sprav_nds"), [](QSqlQuery &query, QList<QObject *> &out) {
+        const QSqlRecord layout = query.record();
+        const int id = layout.indexOf(QStringLiteral("id"));
+        const int guid = layout.indexOf(QStringLiteral("guid"));
+        const int name = layout.indexOf(QStringLiteral("name"));
+        const int nds = layout.indexOf(QStringLiteral("nds"));
+        while (query.next()) {
+            auto *vat = new VatEntity;
+            vat->set_id(query.value(id).toInt());
+            vat->set_guid(query.value(guid).toUuid());
+            vat->set_name(query.value(name).toString());
+            vat->set_nds(query.value(nds).toDouble());
+            out.append(vat);
+        }
+    });
+}
+
+// The 69 columns of a document by index, each through its setter with the conversion its type needs.
+void fillDocument(const QSqlQuery &q, const int *c, DocumentEntity *d)
+{
+    d->set_id(q.value(c[0]).toInt());
+    d->set_guid(q.value(c[1]).toUuid());
+    d->set_type(q.value(c[2]).toInt());
+    d->set_date(q.value(c[3]).toDate());
+    d->set_date_act(q.value(c[4]).toDate());
+    d->set_nomer(q.value(c[5]).toString());
+    d->set_dog1(q.value(c[6]).toString());
+    d->set_dog2(q.value(c[7]).toString());
+    d->set_dog3(q.value(c[8]).toString());
+    d->set_comment(q.value(c[9]).toString());
+    d->set_org(q.value(c[10]).toInt());
+    d->set_author(q.value(c[11]).toInt());
+    d->set_zakaz(q.value(c[12]).toInt());
+    d->set_object(q.value(c[13]).toString());
+    d->set_stad(q.value(c[14]).toInt());
+    d->set_etap(q.value(c[15]).toInt());
+    d->set_vid(q.value(c[16]).toInt());
+    d->set_ostiv_vid(q.value(c[17]).toInt());
+    d->set_num(q.value(c[18]).toInt());
+    d->set_nd(q.value(c[19]).toString());
+    d->set_par_r(q.value(c[20]).toString());
+    d->set_value(q.value(c[21]).toString());
+    d->set_value_k(q.value(c[22]).toString());
+    d->set_value_l(q.value(c[23]).toString());
+    d->set_params(q.value(c[24]).toString());
+    d->set_act_num(q.value(c[25]).toString());
+    d->set_date_dopol(q.value(c[26]).toDate());
+    d->set_free_jobs(q.value(c[27]).toString());
+    d->set_koef1_num(q.value(c[28]).toString());
+    d->set_koef2_num(q.value(c[29]).toString());
+    d->set_koefs1(q.value(c[30]).toString());
+    d->set_koefs2(q.value(c[31]).toString());
+    d->set_k1(q.value(c[32]).toDouble());
+    d->set_k2(q.value(c[33]).toDouble());
+    d->set_k3(q.value(c[34]).toDouble());
+    d->set_k4(q.value(c[35]).toDouble());
+    d->set_k5(q.value(c[36]).toDouble());
+    d->set_k6(q.value(c[37]).toDouble());
+    d->set_k1n(q.value(c[38]).toString());
+    d->set_k2n(q.value(c[39]).toString());
+    d->set_k3n(q.value(c[40]).toString());
+    d->set_k4n(q.value(c[41]).toString());
+    d->set_k5n(q.value(c[42]).toString());
+    d->set_k6n(q.value(c[43]).toString());
+    d->set_k2e(q.value(c[44]).toInt());
+    d->set_k3e(q.value(c[45]).toInt());
+    d->set_k4e(q.value(c[46]).toInt());
+    d->set_k5e(q.value(c[47]).toInt());
+    d->set_k6e(q.value(c[48]).toInt());
+    d->set_opened(q.value(c[49]).toInt());
+    d->set_predoplata(q.value(c[50]).toString());
+    d->set_kvartal(q.value(c[51]).toInt());
+    d->set_year(q.value(c[52]).toString());
+    d->set_stoimost(q.value(c[53]).toDouble());
+    d->set_nds(q.value(c[54]).toDouble());
+    d->set_avans(q.value(c[55]).toDouble());
+    d->set_raboty_num(q.value(c[56]).toInt());
+    d->set_raboty(q.value(c[57]).toString());
+    d->set_raboty_ostiv(q.value(c[58]).toString());
+    d->set_avans_num(q.value(c[59]).toInt());
+    d->set_avansy(q.value(c[60]).toString());
+    d->set_avans_ostiv(q.value(c[61]).toString());
+    d->set_status(q.value(c[62]).toInt());
+    d->set_act(q.value(c[63]).toInt());
+    d->set_blank(q.value(c[64]).toString());
+    d->set_CurrencyId(q.value(c[65]).toUuid());
+    d->set_region(q.value(c[66]).toInt());
+    d->set_PriceLevelCurQuarter(q.value(c[67]).toInt());
+    d->set_PriceLevelCurYear(q.value(c[68]).toInt());
+}
+
+template<typename Entity> int documentsByHand(const QString &sql)
+{
+    return readByHand(sql, [](QSqlQuery &query, QList<QObject *> &out) {
+        const QSqlRecord layout = query.record();
+        const QMetaObject &meta = DocumentEntity::staticMetaObject;
+        QVector<int> columns;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            columns.append(layout.indexOf(QLatin1String(meta.property(i).name())));
+        const int customer = layout.indexOf(QStringLiteral("customer_name"));
+        const int author = layout.indexOf(QStringLiteral("author_name"));
+        const int currency = layout.indexOf(QStringLiteral("currency_name"));
+        while (query.next()) {
+            auto *document = new Entity;
+            fillDocument(query, columns.constData(), document);
+            if constexpr (std::is_same_v<Entity, ExtendedDocumentEntity>) {
+                document->set_customer_name(query.value(customer).toString());
+                document->set_author_name(query.value(author).toString());
+                document->set_currency_name(query.value(currency).toString());
+            }
+            out.append(document);
+        }
+    });
+}
+
+template<typename List> int countAndDelete(const List &list)
+{
+    qDeleteAll(list);
+    return list.size();
+}
+
+const QString SelectDocumentsExtended
+    = QStringLiteral("SELECT d.*,so.name as customer_name,ss.name as author_name,sc.name as currency_name FROM docs d "
+                     "LEFT JOIN sprav_org so ON d.zakaz = so.id LEFT JOIN sprav_sotr ss ON d.author = ss.id "
+                     "LEFT JOIN sprav_currency sc ON d.\"CurrencyId\" = sc.guid WHERE d.id > 0");
+
+struct Workload
+{
+    QString name;
+    QString title;
+    std::function<int(Repository &)> repository;
+    std::function<int()> byHand;
+};
+
+const QList<Workload> &workloads()
+{
+    static const QList<Workload> list {
+        {QStringLiteral("vats"), QStringLiteral("Repository::getVats"),
+         [](Repository &r) { return countAndDelete(r.getVats(false)); }, vatsByHand},
+        {QStringLiteral("documents"), QStringLiteral("Repository::getDocuments"),
+         [](Repository &r) { return countAndDelete(r.getDocuments()); },
+         [] { return documentsByHand<DocumentEntity>(QStringLiteral("SELECT * FROM docs")); }},
+        {QStringLiteral("documents-extended"), QStringLiteral("Repository::getDocumentsExtended"),
+         [](Repository &r) { return countAndDelete(r.getDocumentsExtended({})); },
+         [] { return documentsByHand<ExtendedDocumentEntity>(SelectDocumentsExtended); }},
+    };
+    return list;
+}
+
+// The child: one read, then "milliseconds memoryKiB rows" on standard output.
+int runChild(const QString &engine, const QString &name, const QString &workload, const QString &variant)
+{
+    const auto found
+        = std::find_if(workloads().begin(), workloads().end(), [&](const Workload &w) { return w.name == workload; });
+    if (found == workloads().end())
+        qFatal("no workload %s", qPrintable(workload));
     {
         open(engine, name);
+        Repository repository(Connection);
         const qint64 before = statusKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
-        const int rows = variant == QLatin1String("repository") ? readThroughRepository() : readByHand();
+        const int rows = variant == QLatin1String("repository") ? found->repository(repository) : found->byHand();
         const double ms = timer.nsecsElapsed() / 1e6;
         std::printf("%.1f %lld %d\n", ms, statusKiB("VmHWM:") - before, rows);
     }
@@ -109,36 +266,96 @@ int runChild(const QString &engine, const QString &name, const QString &variant)
     return 0;
 }
 
-void fill(QSqlDatabase db, int rows)
+// Generated rows: a recursive CTE on SQLite and generate_series on PostgreSQL fill a table far
+// faster than row-by-row inserts.
+QString series(bool sqlite, int rows)
 {
-    QSqlQuery query(db);
-    query.exec(QStringLiteral("DROP TABLE IF EXISTS sprav_nds"));
-    const bool postgres = db.driverName() == QLatin1String("QPSQL");
-    if (!query.exec(postgres ? QStringLiteral("CREATE TABLE sprav_nds (id integer GENERATED BY DEFAULT AS IDENTITY "
-                                              "PRIMARY KEY, guid uuid, name text, nds double precision)")
-                             : QStringLiteral("CREATE TABLE sprav_nds (id INTEGER PRIMARY KEY AUTOINCREMENT, guid "
-                                              "TEXT, name TEXT, nds REAL)")))
-        qFatal("%s", qPrintable(query.lastError().text()));
-    // generate_series and a recursive CTE fill the table far faster than row-by-row inserts.
-    const QString fillSql = postgres
-        ? QStringLiteral("INSERT INTO sprav_nds (guid, name, nds) SELECT gen_random_uuid(), 'НДС ' || i, i %% 30 "
-                         "FROM generate_series(1, %1) AS i")
-        : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                         "INSERT INTO sprav_nds (guid, name, nds) SELECT lower(hex(randomblob(4)) || '-' || "
-                         "hex(randomblob(2)) || '-4' || substr(hex(randomblob(2)), 2) || '-a' || "
-                         "substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))), 'НДС ' || i, i % 30 FROM n");
-    if (!query.exec(fillSql.arg(rows).replace(QLatin1String("%%"), QLatin1String("%"))))
-        qFatal("%s", qPrintable(query.lastError().text()));
+    return sqlite
+        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(rows)
+        : QString();
 }
 
-Measure measureOnce(const QString &engine, const QString &name, const QString &variant)
+QString fromSeries(bool sqlite, int rows)
+{
+    return sqlite ? QStringLiteral(" FROM n") : QStringLiteral(" FROM generate_series(1, %1) AS i").arg(rows);
+}
+
+QString randomUuid(bool sqlite)
+{
+    return sqlite ? QStringLiteral("lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' || "
+                                   "substr(hex(randomblob(2)), 2) || '-a' || substr(hex(randomblob(2)), 2) || '-' || "
+                                   "hex(randomblob(6)))")
+                  : QStringLiteral("gen_random_uuid()");
+}
+
+// One SQL expression per document column, by the property's type, so that every column holds data.
+QString documentValue(bool sqlite, const QMetaProperty &property)
+{
+    const QString name = QLatin1String(property.name());
+    if (name == QLatin1String("zakaz") || name == QLatin1String("author"))
+        return QStringLiteral("1 + i % 120"); // most rows find their reference row, some do not
+    if (name == QLatin1String("CurrencyId"))
+        return QStringLiteral("(SELECT guid FROM sprav_currency WHERE id = 1 + i % 3)");
+    switch (property.userType()) {
+    case QMetaType::Int:
+        return QStringLiteral("i % 1000");
+    case QMetaType::Double:
+        return QStringLiteral("i * 0.25");
+    case QMetaType::QString:
+        return QStringLiteral("'%1 ' || i").arg(name);
+    case QMetaType::QDate:
+        return sqlite ? QStringLiteral("date('2020-01-01', '+' || (i % 1500) || ' days')")
+                      : QStringLiteral("DATE '2020-01-01' + i % 1500");
+    case QMetaType::QUuid:
+        return randomUuid(sqlite);
+    default:
+        qFatal("no value for %s", property.name());
+    }
+}
+
+void fill(QSqlDatabase db, int vats, int documents)
+{
+    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+    const QString error
+        = SqlScript::runFile(db, QStringLiteral(OSTIV_SCHEMA_DIR "/") + (sqlite ? "sqlite.sql" : "postgresql.sql"));
+    if (!error.isEmpty())
+        qFatal("%s", qPrintable(error));
+
+    run(db,
+        series(sqlite, vats) + QStringLiteral("INSERT INTO sprav_nds (guid, name, nds) SELECT ") + randomUuid(sqlite)
+            + QStringLiteral(", 'НДС ' || i, i % 30") + fromSeries(sqlite, vats));
+    run(db,
+        series(sqlite, 100) + QStringLiteral("INSERT INTO sprav_org (guid, type, name) SELECT ") + randomUuid(sqlite)
+            + QStringLiteral(", 1, 'Заказчик ' || i") + fromSeries(sqlite, 100));
+    run(db,
+        series(sqlite, 100) + QStringLiteral("INSERT INTO sprav_sotr (guid, name) SELECT ") + randomUuid(sqlite)
+            + QStringLiteral(", 'Сотрудник ' || i") + fromSeries(sqlite, 100));
+    run(db,
+        series(sqlite, 3) + QStringLiteral("INSERT INTO sprav_currency (guid, name) SELECT ") + randomUuid(sqlite)
+            + QStringLiteral(", 'Валюта ' || i") + fromSeries(sqlite, 3));
+
+    QStringList columns, values;
+    const QMetaObject &meta = DocumentEntity::staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        if (qstrcmp(meta.property(i).name(), "id") == 0)
+            continue;
+        columns.append(QLatin1Char('"') + QLatin1String(meta.property(i).name()) + QLatin1Char('"'));
+        values.append(documentValue(sqlite, meta.property(i)));
+    }
+    run(db,
+        series(sqlite, documents) + QStringLiteral("INSERT INTO docs (") + columns.join(QLatin1Char(','))
+            + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + fromSeries(sqlite, documents));
+}
+
+Measure measureOnce(const QString &engine, const QString &name, const QString &workload, const QString &variant)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), engine, name, variant});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), engine, name, workload, variant});
     child.waitForFinished(-1);
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     if (figures.size() != 3)
-        qFatal("the %s child failed: %s", qPrintable(variant), child.readAllStandardError().constData());
+        qFatal("the %s %s child failed: %s", qPrintable(workload), qPrintable(variant),
+               child.readAllStandardError().constData());
     return {figures.at(0).toDouble(), figures.at(1).toLongLong(), figures.at(2).toInt()};
 }
 
@@ -152,23 +369,27 @@ void keepBest(Measure &best, const Measure &run)
 
 void compare(QTextStream &out, const QString &engine, const QString &name, int repeat)
 {
-    // Alternating the two keeps a drift of the machine's load from favouring either.
-    Measure hand, repo;
-    for (int i = 0; i < repeat; ++i) {
-        keepBest(hand, measureOnce(engine, name, QStringLiteral("by-hand")));
-        keepBest(repo, measureOnce(engine, name, QStringLiteral("repository")));
+    for (const Workload &workload : workloads()) {
+        // Alternating the two keeps a drift of the machine's load from favouring either.
+        Measure hand, repo;
+        for (int i = 0; i < repeat; ++i) {
+            keepBest(hand, measureOnce(engine, name, workload.name, QStringLiteral("by-hand")));
+            keepBest(repo, measureOnce(engine, name, workload.name, QStringLiteral("repository")));
+        }
+        if (hand.rows != repo.rows)
+            qFatal("%s: the two reads disagree (%d and %d rows)", qPrintable(workload.title), hand.rows, repo.rows);
+        out << engine << ", " << workload.title << ", " << repo.rows << " rows\n";
+        out << QStringLiteral("  hand-written loop by index: %1 ms, %2 KiB\n")
+                   .arg(hand.milliseconds, 0, 'f', 1)
+                   .arg(hand.memoryKiB);
+        out << QStringLiteral("  through the repository:     %1 ms, %2 KiB\n")
+                   .arg(repo.milliseconds, 0, 'f', 1)
+                   .arg(repo.memoryKiB);
+        out << QStringLiteral("  ratio: time %1, memory %2\n\n")
+                   .arg(repo.milliseconds / hand.milliseconds, 0, 'f', 2)
+                   .arg(double(repo.memoryKiB) / double(std::max<qint64>(1, hand.memoryKiB)), 0, 'f', 2);
+        out.flush();
     }
-    out << engine << ", getVats, " << repo.rows << " rows\n";
-    out << QStringLiteral("  hand-written loop by index: %1 ms, %2 KiB\n")
-               .arg(hand.milliseconds, 0, 'f', 1)
-               .arg(hand.memoryKiB);
-    out << QStringLiteral("  Repository::getVats:        %1 ms, %2 KiB\n")
-               .arg(repo.milliseconds, 0, 'f', 1)
-               .arg(repo.memoryKiB);
-    out << QStringLiteral("  ratio: time %1, memory %2\n\n")
-               .arg(repo.milliseconds / hand.milliseconds, 0, 'f', 2)
-               .arg(double(repo.memoryKiB) / double(std::max<qint64>(1, hand.memoryKiB)), 0, 'f', 2);
-    out.flush();
 }
 
 } // namespace
@@ -177,14 +398,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args.at(1) == QLatin1String("--child"))
-        return runChild(args.at(2), args.at(3), args.at(4));
+    if (args.size() == 6 && args.at(1) == QLatin1String("--child"))
+        return runChild(args.at(2), args.at(3), args.at(4), args.at(5));
 
-    int rows = 100000;
+    int vats = 100000;
+    int documents = 20000;
     int repeat = 5;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--rows"))
-            rows = args.at(i + 1).toInt();
+            vats = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--documents"))
+            documents = args.at(i + 1).toInt();
         else if (args.at(i) == QLatin1String("--repeat"))
             repeat = std::max(1, args.at(i + 1).toInt());
     }
@@ -192,7 +416,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.sqlite"));
-    fill(open(QStringLiteral("sqlite"), file), rows);
+    fill(open(QStringLiteral("sqlite"), file), vats, documents);
     QSqlDatabase::database(Connection).close();
     QSqlDatabase::removeDatabase(Connection);
     compare(out, QStringLiteral("sqlite"), file, repeat);
@@ -205,7 +429,7 @@ int main(int argc, char **argv)
             admin.close();
         }
         QSqlDatabase::removeDatabase(Connection);
-        fill(open(QStringLiteral("postgresql"), QStringLiteral("ostiv_bench")), rows);
+        fill(open(QStringLiteral("postgresql"), QStringLiteral("ostiv_bench")), vats, documents);
         QSqlDatabase::database(Connection).close();
         QSqlDatabase::removeDatabase(Connection);
         compare(out, QStringLiteral("postgresql"), QStringLiteral("ostiv_bench"), repeat);
