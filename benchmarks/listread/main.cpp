@@ -1,15 +1,16 @@
-// bench_listread [--rows N] [--documents N] [--repeat N]
+// bench_listread [--rows N] [--documents N] [--prices N] [--repeat N]
 //
 // Fills a database made from the shipped schema on SQLite, and on PostgreSQL when
 // OSTIV_TEST_PGHOST, OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER name a server: N VAT rates (100,000
-// by default) and N documents (20,000 by default, every one of the 69 columns filled, with
-// reference rows for the display names). Then each list read runs through the repository and
-// through a hand-written forward-only loop by column index, each run in a child process of its own
-// so that its peak memory can be told apart; the best time of --repeat runs is kept. Prints both
-// figures and their ratio per read.
+// by default), N documents (20,000 by default, every one of the 69 columns filled, with
+// reference rows for the display names) and N price rows of normative base 8 (200,000 by default). Then each list read
+// runs through the repository and through a hand-written forward-only loop by column index, each run in a child process
+// of its own so that its peak memory can be told apart; the best time of --repeat runs is kept. Prints both figures and
+// their ratio per read.
 
 #include "documententity.h"
 #include "extendeddocumententity.h"
+#include "price8entity.h"
 #include "repository.h"
 #include "sqlscript.h"
 #include "vatentity.h"
@@ -211,6 +212,36 @@ template<typename Entity> int documentsByHand(const QString &sql)
     });
 }
 
+int pricesByHand()
+{
+    return readByHand(QStringLiteral("SELECT * FROM geo8_base3"), [](QSqlQuery &query, QList<QObject *> &out) {
+        const QSqlRecord layout = query.record();
+        const QMetaObject &meta = Price8Entity::staticMetaObject;
+        QVector<int> c;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            c.append(layout.indexOf(QLatin1String(meta.property(i).name())));
+        while (query.next()) {
+            auto *p = new Price8Entity;
+            p->set_id(query.value(c[0]).toInt());
+            p->set_nd(query.value(c[1]).toInt());
+            p->set_col2(query.value(c[2]).toString());
+            p->set_col3(query.value(c[3]).toString());
+            p->set_par1v(query.value(c[4]).toString());
+            p->set_par2v(query.value(c[5]).toString());
+            p->set_par3v(query.value(c[6]).toString());
+            p->set_par4v(query.value(c[7]).toString());
+            p->set_value_p(query.value(c[8]).toDouble());
+            p->set_value_k(query.value(c[9]).toDouble());
+            p->set_value_l(query.value(c[10]).toDouble());
+            p->set_value_p_c(query.value(c[11]).toDouble());
+            p->set_value_k_c(query.value(c[12]).toDouble());
+            p->set_measure(query.value(c[13]).toString());
+            p->set_koefs(query.value(c[14]).toString());
+            out.append(p);
+        }
+    });
+}
+
 template<typename List> int countAndDelete(const List &list)
 {
     qDeleteAll(list);
@@ -241,6 +272,8 @@ const QList<Workload> &workloads()
         {QStringLiteral("documents-extended"), QStringLiteral("Repository::getDocumentsExtended"),
          [](Repository &r) { return countAndDelete(r.getDocumentsExtended({})); },
          [] { return documentsByHand<ExtendedDocumentEntity>(SelectDocumentsExtended); }},
+        {QStringLiteral("prices"), QStringLiteral("Repository::getPrices of base 8"),
+         [](Repository &r) { return countAndDelete(r.getPrices(8, 0, false)); }, pricesByHand},
     };
     return list;
 }
@@ -288,10 +321,12 @@ QString randomUuid(bool sqlite)
                   : QStringLiteral("gen_random_uuid()");
 }
 
-// One SQL expression per document column, by the property's type, so that every column holds data.
-QString documentValue(bool sqlite, const QMetaProperty &property)
+// One SQL expression per column, by the property's type, so that every column holds data.
+QString columnValue(bool sqlite, const QMetaProperty &property)
 {
     const QString name = QLatin1String(property.name());
+    if (name == QLatin1String("nd") && property.userType() == QMetaType::Int)
+        return QStringLiteral("i % 2000"); // a price group of about a hundred rows
     if (name == QLatin1String("zakaz") || name == QLatin1String("author"))
         return QStringLiteral("1 + i % 120"); // most rows find their reference row, some do not
     if (name == QLatin1String("CurrencyId"))
@@ -313,8 +348,32 @@ QString documentValue(bool sqlite, const QMetaProperty &property)
     }
 }
 
-void fill(QSqlDatabase db, int vats, int documents)
+// Fills every column that @p meta declares, but the key, for @p rows generated rows.
+void fillFromProperties(QSqlDatabase db, const QString &table, const QMetaObject &meta, int rows)
 {
+    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+    QStringList columns, values;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        if (qstrcmp(meta.property(i).name(), "id") == 0)
+            continue;
+        columns.append(QLatin1Char('"') + QLatin1String(meta.property(i).name()) + QLatin1Char('"'));
+        values.append(columnValue(sqlite, meta.property(i)));
+    }
+    run(db,
+        series(sqlite, rows) + QStringLiteral("INSERT INTO %1 (").arg(table) + columns.join(QLatin1Char(','))
+            + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + fromSeries(sqlite, rows));
+}
+
+struct Sizes
+{
+    int vats = 100000;
+    int documents = 20000;
+    int prices = 200000;
+};
+
+void fill(QSqlDatabase db, const Sizes &sizes)
+{
+    const int vats = sizes.vats;
     const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
     const QString error
         = SqlScript::runFile(db, QStringLiteral(OSTIV_SCHEMA_DIR "/") + (sqlite ? "sqlite.sql" : "postgresql.sql"));
@@ -334,17 +393,8 @@ void fill(QSqlDatabase db, int vats, int documents)
         series(sqlite, 3) + QStringLiteral("INSERT INTO sprav_currency (guid, name) SELECT ") + randomUuid(sqlite)
             + QStringLiteral(", 'Валюта ' || i") + fromSeries(sqlite, 3));
 
-    QStringList columns, values;
-    const QMetaObject &meta = DocumentEntity::staticMetaObject;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-        if (qstrcmp(meta.property(i).name(), "id") == 0)
-            continue;
-        columns.append(QLatin1Char('"') + QLatin1String(meta.property(i).name()) + QLatin1Char('"'));
-        values.append(documentValue(sqlite, meta.property(i)));
-    }
-    run(db,
-        series(sqlite, documents) + QStringLiteral("INSERT INTO docs (") + columns.join(QLatin1Char(','))
-            + QStringLiteral(") SELECT ") + values.join(QLatin1Char(',')) + fromSeries(sqlite, documents));
+    fillFromProperties(db, QStringLiteral("docs"), DocumentEntity::staticMetaObject, sizes.documents);
+    fillFromProperties(db, QStringLiteral("geo8_base3"), Price8Entity::staticMetaObject, sizes.prices);
 }
 
 Measure measureOnce(const QString &engine, const QString &name, const QString &workload, const QString &variant)
@@ -401,14 +451,15 @@ int main(int argc, char **argv)
     if (args.size() == 6 && args.at(1) == QLatin1String("--child"))
         return runChild(args.at(2), args.at(3), args.at(4), args.at(5));
 
-    int vats = 100000;
-    int documents = 20000;
+    Sizes sizes;
     int repeat = 5;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--rows"))
-            vats = args.at(i + 1).toInt();
+            sizes.vats = args.at(i + 1).toInt();
         else if (args.at(i) == QLatin1String("--documents"))
-            documents = args.at(i + 1).toInt();
+            sizes.documents = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--prices"))
+            sizes.prices = args.at(i + 1).toInt();
         else if (args.at(i) == QLatin1String("--repeat"))
             repeat = std::max(1, args.at(i + 1).toInt());
     }
@@ -416,7 +467,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.sqlite"));
-    fill(open(QStringLiteral("sqlite"), file), vats, documents);
+    fill(open(QStringLiteral("sqlite"), file), sizes);
     QSqlDatabase::database(Connection).close();
     QSqlDatabase::removeDatabase(Connection);
     compare(out, QStringLiteral("sqlite"), file, repeat);
@@ -429,7 +480,7 @@ int main(int argc, char **argv)
             admin.close();
         }
         QSqlDatabase::removeDatabase(Connection);
-        fill(open(QStringLiteral("postgresql"), QStringLiteral("ostiv_bench")), vats, documents);
+        fill(open(QStringLiteral("postgresql"), QStringLiteral("ostiv_bench")), sizes);
         QSqlDatabase::database(Connection).close();
         QSqlDatabase::removeDatabase(Connection);
         compare(out, QStringLiteral("postgresql"), QStringLiteral("ostiv_bench"), repeat);

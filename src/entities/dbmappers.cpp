@@ -7,6 +7,15 @@
 #include "expenseentity.h"
 #include "extendeddocumententity.h"
 #include "extendedorganizationentity.h"
+#include "generalcoefficient5entity.h"
+#include "generalcoefficient6entity.h"
+#include "normativeentity.h"
+#include "normativeparameterentity.h"
+#include "normativetreeentity.h"
+#include "price5entity.h"
+#include "price8entity.h"
+#include "privatecoefficient5entity.h"
+#include "privatecoefficient6entity.h"
 #include "regionentity.h"
 #include "vatentity.h"
 #include "versionentity.h"
@@ -224,6 +233,164 @@ const RecordMapping &Mappings::expense()
     return mapping;
 }
 
+const RecordMapping &Mappings::normativeTree()
+{
+    static const RecordMapping mapping {
+        {"id", assign<&NormativeTreeEntity::set_id>},
+        {"name", assign<&NormativeTreeEntity::set_name>},
+        {"parent", assign<&NormativeTreeEntity::set_parent>},
+        {"nd", assign<&NormativeTreeEntity::set_nd>},
+    };
+    return mapping;
+}
+
+const RecordMapping &Mappings::normative()
+{
+    static const RecordMapping mapping {
+        {"id", assign<&NormativeEntity::set_id>},           {"deyst", assign<&NormativeEntity::set_deyst>},
+        {"par_num", assign<&NormativeEntity::set_par_num>}, {"par1", assign<&NormativeEntity::set_par1>},
+        {"par2", assign<&NormativeEntity::set_par2>},       {"par3", assign<&NormativeEntity::set_par3>},
+        {"par4", assign<&NormativeEntity::set_par4>},       {"koefs2", assign<&NormativeEntity::set_koefs2>},
+    };
+    return mapping;
+}
+
+const RecordMapping &Mappings::price()
+{
+    static const RecordMapping mapping {
+        {"id", assign<&PriceEntity::set_id>},           {"nd", assign<&PriceEntity::set_nd>},
+        {"col2", assign<&PriceEntity::set_col2>},       {"col3", assign<&PriceEntity::set_col3>},
+        {"par1v", assign<&PriceEntity::set_par1v>},     {"par2v", assign<&PriceEntity::set_par2v>},
+        {"par3v", assign<&PriceEntity::set_par3v>},     {"par4v", assign<&PriceEntity::set_par4v>},
+        {"value_p", assign<&PriceEntity::set_value_p>}, {"value_k", assign<&PriceEntity::set_value_k>},
+        {"value_l", assign<&PriceEntity::set_value_l>}, {"measure", assign<&PriceEntity::set_measure>},
+        {"koefs", assign<&PriceEntity::set_koefs>},
+    };
+    return mapping;
+}
+
+const RecordMapping &Mappings::price5()
+{
+    static const RecordMapping mapping {price(),
+                                        {
+                                            {"tz_s", assign<&Price5Entity::set_tz_s>},
+                                            {"tz_r", assign<&Price5Entity::set_tz_r>},
+                                        }};
+    return mapping;
+}
+
+const RecordMapping &Mappings::price8()
+{
+    static const RecordMapping mapping {price(),
+                                        {
+                                            {"value_p_c", assign<&Price8Entity::set_value_p_c>},
+                                            {"value_k_c", assign<&Price8Entity::set_value_k_c>},
+                                        }};
+    return mapping;
+}
+
+const RecordMapping &Mappings::coefficient()
+{
+    static const RecordMapping mapping {
+        {"id", assign<&CoefficientEntity::set_id>},           {"name", assign<&CoefficientEntity::set_name>},
+        {"col2", assign<&CoefficientEntity::set_col2>},       {"col3", assign<&CoefficientEntity::set_col3>},
+        {"value_p", assign<&CoefficientEntity::set_value_p>}, {"value_k", assign<&CoefficientEntity::set_value_k>},
+        {"value_l", assign<&CoefficientEntity::set_value_l>},
+    };
+    return mapping;
+}
+
+const RecordMapping &Mappings::generalCoefficient5()
+{
+    static const RecordMapping mapping {coefficient(),
+                                        {
+                                            {"tz_s", assign<&GeneralCoefficient5Entity::set_tz_s>},
+                                            {"tz_r", assign<&GeneralCoefficient5Entity::set_tz_r>},
+                                        }};
+    return mapping;
+}
+
+// The one column of the family that may be absent: a private coefficient then keeps its parent.
+const RecordMapping &Mappings::privateCoefficient()
+{
+    const auto optional = RecordMapping::Presence::Optional;
+    static const RecordMapping mapping {coefficient(),
+                                        {
+                                            {"parent", assign<&PrivateCoefficientEntity::set_parent>, optional},
+                                        }};
+    return mapping;
+}
+
+const RecordMapping &Mappings::privateCoefficient5()
+{
+    static const RecordMapping mapping {privateCoefficient(),
+                                        {
+                                            {"tz_s", assign<&PrivateCoefficient5Entity::set_tz_s>},
+                                            {"tz_r", assign<&PrivateCoefficient5Entity::set_tz_r>},
+                                        }};
+    return mapping;
+}
+
+const RecordMapping &Mappings::privateCoefficient6()
+{
+    static const RecordMapping mapping {
+        {"id", assign<&PrivateCoefficient6Entity::set_id>},
+        {"nd", assign<&PrivateCoefficient6Entity::set_nd>},
+        {"name", assign<&PrivateCoefficient6Entity::set_name>},
+        {"full_name", assign<&PrivateCoefficient6Entity::set_full_name>},
+        {"basis", assign<&PrivateCoefficient6Entity::set_basis>},
+        {"value_p", assign<&PrivateCoefficient6Entity::set_value_p>},
+        {"value_k", assign<&PrivateCoefficient6Entity::set_value_k>},
+        {"value_l", assign<&PrivateCoefficient6Entity::set_value_l>},
+        {"value_dop1", assign<&PrivateCoefficient6Entity::set_value_dop1>},
+        {"value_dop2", assign<&PrivateCoefficient6Entity::set_value_dop2>},
+        {"non_standard", assign<&PrivateCoefficient6Entity::set_non_standard>},
+        {"is_pol", assign<&PrivateCoefficient6Entity::set_is_pol>},
+        {"is_kam", assign<&PrivateCoefficient6Entity::set_is_kam>},
+        {"is_lab", assign<&PrivateCoefficient6Entity::set_is_lab>},
+        {"is_dop1", assign<&PrivateCoefficient6Entity::set_is_dop1>},
+        {"is_dop2", assign<&PrivateCoefficient6Entity::set_is_dop2>},
+        {"formula", assign<&PrivateCoefficient6Entity::set_formula>},
+        {"min_value", assign<&PrivateCoefficient6Entity::set_min_value>},
+        {"max_value", assign<&PrivateCoefficient6Entity::set_max_value>},
+        {"hint", assign<&PrivateCoefficient6Entity::set_hint>},
+        {"Group", assign<&PrivateCoefficient6Entity::set_Group>},
+        {"AmountIsInt", assign<&PrivateCoefficient6Entity::set_AmountIsInt>},
+    };
+    return mapping;
+}
+
+const RecordMapping &Mappings::normativeParameter()
+{
+    static const RecordMapping mapping {
+        {"id", assign<&NormativeParameterEntity::set_id>},
+        {"name", assign<&NormativeParameterEntity::set_name>},
+        {"value", assign<&NormativeParameterEntity::set_value>},
+    };
+    return mapping;
+}
+
+// The class of the object, not the table it came from, decides which extra columns are read.
+const RecordMapping &Mappings::priceOf(const PriceEntity *price)
+{
+    if (qobject_cast<const Price5Entity *>(price))
+        return price5();
+    if (qobject_cast<const Price8Entity *>(price))
+        return price8();
+    return Mappings::price();
+}
+
+const RecordMapping &Mappings::generalCoefficientOf(const GeneralCoefficientEntity *coefficient)
+{
+    return qobject_cast<const GeneralCoefficient5Entity *>(coefficient) ? generalCoefficient5()
+                                                                        : Mappings::coefficient();
+}
+
+const RecordMapping &Mappings::privateCoefficientOf(const PrivateCoefficientEntity *coefficient)
+{
+    return qobject_cast<const PrivateCoefficient5Entity *>(coefficient) ? privateCoefficient5() : privateCoefficient();
+}
+
 void dbMappers::mapToVatEntity(const QSqlRecord &record, VatEntity *entity)
 {
     Mappings::vat().map(record, entity);
@@ -267,4 +434,44 @@ void dbMappers::mapToExtendedDocumentEntity(const QSqlRecord &record, ExtendedDo
 void dbMappers::mapToExpenseEntity(const QSqlRecord &record, ExpenseEntity *entity)
 {
     Mappings::expense().map(record, entity);
+}
+
+void dbMappers::mapToNormativeTreeEntity(const QSqlRecord &record, NormativeTreeEntity *node)
+{
+    Mappings::normativeTree().map(record, node);
+}
+
+void dbMappers::mapToNormativeEntity(const QSqlRecord &record, NormativeEntity *entity)
+{
+    Mappings::normative().map(record, entity);
+}
+
+void dbMappers::mapToPriceEntity(const QSqlRecord &record, PriceEntity *price)
+{
+    Mappings::priceOf(price).map(record, price);
+}
+
+void dbMappers::mapToGeneralCoefficient(const QSqlRecord &record, GeneralCoefficientEntity *coefficient)
+{
+    Mappings::generalCoefficientOf(coefficient).map(record, coefficient);
+}
+
+void dbMappers::mapToGeneralCoefficient6(const QSqlRecord &record, GeneralCoefficient6Entity *coefficient)
+{
+    Mappings::normative().map(record, coefficient);
+}
+
+void dbMappers::mapToPrivateCoefficient(const QSqlRecord &record, PrivateCoefficientEntity *coefficient)
+{
+    Mappings::privateCoefficientOf(coefficient).map(record, coefficient);
+}
+
+void dbMappers::mapToPrivateCoefficient6(const QSqlRecord &record, PrivateCoefficient6Entity *coefficient)
+{
+    Mappings::privateCoefficient6().map(record, coefficient);
+}
+
+void dbMappers::mapToNormativeParameterEntity(const QSqlRecord &record, NormativeParameterEntity *parameter)
+{
+    Mappings::normativeParameter().map(record, parameter);
 }

@@ -10,6 +10,14 @@ class ExpenseEntity;
 class ExtendedDocumentEntity;
 class ExtendedOrganizationEntity;
 class OrganizationEntity;
+class GeneralCoefficient6Entity;
+class GeneralCoefficientEntity;
+class NormativeEntity;
+class NormativeParameterEntity;
+class NormativeTreeEntity;
+class PriceEntity;
+class PrivateCoefficient6Entity;
+class PrivateCoefficientEntity;
 class QSqlRecord;
 class RegionEntity;
 class VatEntity;
@@ -34,6 +42,22 @@ public:
     /** The document, then "customer_name", "author_name" and "currency_name" where the record has them. */
     static void mapToExtendedDocumentEntity(const QSqlRecord &record, ExtendedDocumentEntity *entity);
     static void mapToExpenseEntity(const QSqlRecord &record, ExpenseEntity *entity);
+
+    static void mapToNormativeTreeEntity(const QSqlRecord &record, NormativeTreeEntity *node);
+    static void mapToNormativeEntity(const QSqlRecord &record, NormativeEntity *entity);
+    /** The common columns, then "tz_s"/"tz_r" for a Price5Entity or "value_p_c"/"value_k_c" for a Price8Entity. */
+    static void mapToPriceEntity(const QSqlRecord &record, PriceEntity *price);
+    /** The common columns, then "tz_s" and "tz_r" for a GeneralCoefficient5Entity. */
+    static void mapToGeneralCoefficient(const QSqlRecord &record, GeneralCoefficientEntity *coefficient);
+    /** The columns of a normative: base 6 keeps its general coefficients in that shape. */
+    static void mapToGeneralCoefficient6(const QSqlRecord &record, GeneralCoefficient6Entity *coefficient);
+    /**
+     * The common columns; "parent" only where the record has it (otherwise the member is kept);
+     * then "tz_s" and "tz_r" for a PrivateCoefficient5Entity.
+     */
+    static void mapToPrivateCoefficient(const QSqlRecord &record, PrivateCoefficientEntity *coefficient);
+    static void mapToPrivateCoefficient6(const QSqlRecord &record, PrivateCoefficient6Entity *coefficient);
+    static void mapToNormativeParameterEntity(const QSqlRecord &record, NormativeParameterEntity *parameter);
 
 private:
     dbMappers() = delete;

@@ -6,6 +6,7 @@
 #include "versionentity.h"
 
 #include <QDebug>
+#include <QMetaProperty>
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -237,7 +238,8 @@ bool RepositoryStatements::execReported(QSqlQuery &query)
     return false;
 }
 
-bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity)
+bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity,
+                                                std::initializer_list<std::pair<const char *, const char *>> aliases)
 {
     static const QRegularExpression placeholderPattern(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     QSqlQuery query(database);
@@ -248,7 +250,14 @@ bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, co
     QRegularExpressionMatchIterator it = placeholderPattern.globalMatch(sql);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        QVariant value = entity->property(match.capturedRef(1).toLatin1().constData());
+        QByteArray name = match.capturedRef(1).toLatin1();
+        for (const auto &alias : aliases) {
+            if (match.capturedRef(0) == QLatin1String(alias.first))
+                name = alias.second;
+        }
+        // Declared properties only: a dynamic property set on the object is not a column.
+        const int index = entity->metaObject()->indexOfProperty(name.constData());
+        QVariant value = index < 0 ? QVariant() : entity->metaObject()->property(index).read(entity);
         if (value.userType() == QMetaType::QUuid)
             value = SharedHelpers::uuidToString(value.toUuid());
         query.bindValue(match.captured(0), value);
@@ -271,6 +280,15 @@ bool RepositoryStatements::execBound(const QSqlDatabase &database, const QString
 {
     QSqlQuery query(database);
     return execPrepared(query, sql, values);
+}
+
+bool RepositoryStatements::execBoundReported(const QSqlDatabase &database, const QString &sql, BoundValues values)
+{
+    QSqlQuery query(database);
+    if (execPrepared(query, sql, values))
+        return true;
+    reportFailure(query);
+    return false;
 }
 
 bool RepositoryStatements::execBoundChanging(const QSqlDatabase &database, const QString &sql, BoundValues values)

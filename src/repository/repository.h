@@ -23,6 +23,16 @@ class ExpenseEntity;
 class ExtendedDocumentEntity;
 class ExtendedOrganizationEntity;
 class OrganizationEntity;
+class GeneralCoefficient5Entity;
+class GeneralCoefficient6Entity;
+class GeneralCoefficientEntity;
+class NormativeEntity;
+class NormativeParameterEntity;
+class NormativeTreeEntity;
+class PriceEntity;
+class PrivateCoefficient5Entity;
+class PrivateCoefficient6Entity;
+class PrivateCoefficientEntity;
 class RegionEntity;
 class VersionEntity;
 class QSqlQuery;
@@ -226,6 +236,88 @@ public:
     bool deleteExpenses() const;
     ///@}
 
+    /**
+     * @name Normative bases
+     * A base is addressed by its number N. Its tables are "geo<N>_base1" to "geo<N>_base6": the
+     * section tree, normatives, prices, private coefficients, general coefficients and named
+     * parameters. A base whose tables do not exist reads as empty lists and null, silently. Every
+     * update refuses, without running anything, a null entity and one whose id is not above 0.
+     */
+    ///@{
+    /** @return every node of the base's section tree, in the database's order. */
+    QList<NormativeTreeEntity *> getAllNormativeTreeEntities(unsigned char base) const;
+    /** @return the nodes whose parent column holds @p parent, by ascending id. */
+    QList<NormativeTreeEntity *> getNormativeTreeEntities(unsigned char base, int parent) const;
+    int createNormativeTreeEntity(unsigned char base, const NormativeTreeEntity *node, bool includePrimaryKey) const;
+    /** Writes name, parent and nd. */
+    bool updateNormativeTreeEntity(unsigned char base, NormativeTreeEntity *node) const;
+
+    QList<NormativeEntity *> getNormativeEntities(int base) const;
+    NormativeEntity *getNormativeEntity(int base, int id) const;
+    /** @return the normative-shaped rows of "geo6_base5". */
+    QList<NormativeEntity *> getNormativeEntities6() const;
+    NormativeEntity *getNormativeEntity6(int id) const;
+    int createNormativeEntity(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const;
+    /** Inserts a normative-shaped row into "geo<base>_base5" (base 6 keeps its general coefficients so). */
+    int createNormativeEntity6(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const;
+    bool updateNormativeEntity(unsigned char base, const NormativeEntity *entity) const;
+    /** Updates a row of "geo6_base5". */
+    bool updateNormativeEntity6(const NormativeEntity *entity) const;
+
+    /**
+     * @return the price rows of @p nd (every row when @p nd is not above 0), by id when @p ordered;
+     * as Price5Entity for base 5, Price8Entity for bases 8 and 9, PriceEntity otherwise.
+     */
+    QList<PriceEntity *> getPrices(unsigned char base, int nd, bool ordered) const;
+    /** @return the price rows of base 3 whose col3 begins with "Табл. 86,". */
+    QList<PriceEntity *> get_prices_geo3_t86() const;
+    /** Inserts the columns the object's class declares, whatever the base. */
+    int createPriceEntity(unsigned char base, const PriceEntity *price, bool includePrimaryKey) const;
+    /**
+     * Writes every column but nd. For base 5 a Price5Entity also writes tz_s and tz_r, for base 8 a
+     * Price8Entity also value_p_c and value_k_c; base 9 and objects of another class write the
+     * common columns only, leaving the stored extra amounts as they are.
+     */
+    bool updatePriceEntity(unsigned char base, PriceEntity *price);
+
+    /** @return the general coefficients, by id when @p ordered; as GeneralCoefficient5Entity for base 5. */
+    QList<GeneralCoefficientEntity *> getGeneralCoefficients(unsigned char base, bool ordered) const;
+    /** @return the rows of "geo6_base5" as general coefficients of base 6. */
+    QList<GeneralCoefficient6Entity *> getGeneralCoefficients6() const;
+    int createGeneralCoefficient(unsigned char base, const GeneralCoefficientEntity *coefficient,
+                                 bool includePrimaryKey) const;
+    /** Writes the common columns only, for every base (tz_s and tz_r of base 5 included). */
+    bool updateGeneralCoefficient(unsigned char base, GeneralCoefficientEntity *coefficient) const;
+
+    QList<NormativeParameterEntity *> getNormativeParameters(unsigned char base) const;
+    /** @return an object holding the value of the first row named @p name (its id 0, its name empty), or null. */
+    NormativeParameterEntity *getNormativeParameter(unsigned char base, const QString &name) const;
+    /** Updates every row named @p name, or inserts one when there is none. */
+    bool setNormativeParameter(unsigned char base, const QString &name, const QString &value) const;
+    /**
+     * @return the distinct values of the price column par<index>v among the rows of @p nd, in the
+     * order of the lowest id carrying each; empty for an index outside 1 to 4.
+     */
+    QStringList getNormativeParameterValues(unsigned char base, int nd, int index) const;
+
+    /** @return the private coefficients of @p parent (all when not above 0), by id when @p ordered. */
+    QList<PrivateCoefficientEntity *> getPrivateCoefficients(unsigned char base, int parent, bool ordered) const;
+    /** @return the private coefficients of base 5 with tz_s and tz_r. */
+    QList<PrivateCoefficient5Entity *> getPrivateCoefficients5(int parent) const;
+    /** @return the private coefficients of base 6 of @p nd (all when not above 0). */
+    QList<PrivateCoefficient6Entity *> getPrivateCoefficients6(int nd) const;
+    int createPrivateCoefficient(unsigned char base, const PrivateCoefficientEntity *coefficient,
+                                 bool includePrimaryKey) const;
+    /** Inserts into "geo6_base4". */
+    int createPrivateCoefficient(const PrivateCoefficient6Entity *coefficient, bool includePrimaryKey) const;
+    /** Writes every column but id and parent. */
+    bool updatePrivateCoefficient(unsigned char base, PrivateCoefficientEntity *coefficient) const;
+    /** The same in "geo5_base4", with tz_s and tz_r. */
+    bool updatePrivateCoefficient(PrivateCoefficient5Entity *coefficient) const;
+    /** Writes every column but id in "geo6_base4". */
+    bool updatePrivateCoefficient(PrivateCoefficient6Entity *coefficient) const;
+    ///@}
+
 private:
     static void forEachRecord(const QSqlDatabase &database, const QString &sql,
                               std::function<void(QSqlRecord)> callback);
@@ -235,6 +327,11 @@ private:
     QList<Result *> readList(const QString &sql, const RecordMapping &mapping) const;
     template<typename Entity> Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
     int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
+    int createNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity,
+                              bool includePrimaryKey) const;
+    bool updateNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity) const;
+    bool insertNormativeParameter(unsigned char base, const QString &name, const QString &value) const;
+    bool updateNormativeParameter(unsigned char base, const QString &name, const QString &value) const;
 
     QString m_connectionName;
     QSqlDatabase m_database;

@@ -115,14 +115,7 @@ bool Repository::setDocumentOpened(int id, bool opened) const
 {
     if (id < 0 || !keepsOpenMarks(m_database))
         return false;
-    QSqlQuery query(m_database);
-    if (!query.prepare(SetDocumentOpened)) {
-        reportFailure(query);
-        return false;
-    }
-    query.bindValue(QStringLiteral(":opened"), opened ? 1 : 0);
-    query.bindValue(QStringLiteral(":id"), id);
-    return execReported(query);
+    return execBoundReported(m_database, SetDocumentOpened, {{":opened", opened ? 1 : 0}, {":id", id}});
 }
 
 int Repository::createExpense(const ExpenseEntity *entity, bool includePrimaryKey) const

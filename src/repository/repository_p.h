@@ -24,9 +24,11 @@ bool execReported(QSqlQuery &query);
 /**
  * Prepares @p sql and binds each of its :name placeholders from the entity's property of that name
  * (UUIDs as the stored text), then executes it with the failure report. This is the UPDATE of
- * every entity: the statement text alone says which columns are written.
+ * every entity: the statement text alone says which columns are written. A placeholder that differs
+ * from its property's name is listed in @p aliases, e.g. {{":gr", "Group"}}.
  */
-bool updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity);
+bool updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity,
+                          std::initializer_list<std::pair<const char *, const char *>> aliases = {});
 
 /** Values bound by placeholder name, e.g. {{":id", id}}. */
 using BoundValues = std::initializer_list<std::pair<const char *, QVariant>>;
@@ -34,7 +36,10 @@ using BoundValues = std::initializer_list<std::pair<const char *, QVariant>>;
 /** Prepares @p sql, binds @p values and executes it silently. */
 bool execBound(const QSqlDatabase &database, const QString &sql, BoundValues values);
 
-/** The same, true only when the statement changed at least one row. */
+/** The same, with the failure report (for the preparation as for the execution). */
+bool execBoundReported(const QSqlDatabase &database, const QString &sql, BoundValues values);
+
+/** The same as execBound, true only when the statement changed at least one row. */
 bool execBoundChanging(const QSqlDatabase &database, const QString &sql, BoundValues values);
 
 /**

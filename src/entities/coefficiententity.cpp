@@ -1,0 +1,6 @@
+#include "coefficiententity.h"
+
+CoefficientEntity::CoefficientEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

@@ -1,0 +1,26 @@
+#ifndef OSTIVSHARED_GENERALCOEFFICIENT6ENTITY_H
+#define OSTIVSHARED_GENERALCOEFFICIENT6ENTITY_H
+
+#include "normativeentity.h"
+
+/**
+ * A row of "geo6_base5", where base 6 keeps its general coefficients in the shape of normatives.
+ * It declares the normative's columns again and adds none.
+ */
+class OSTIVSHARED_EXPORT GeneralCoefficient6Entity : public NormativeEntity
+{
+    Q_OBJECT
+    Q_CLASSINFO("primary_key", "id")
+    Q_PROPERTY(int id READ id WRITE set_id)
+    Q_PROPERTY(QString deyst READ deyst WRITE set_deyst)
+    Q_PROPERTY(int par_num READ par_num WRITE set_par_num)
+    Q_PROPERTY(QString par1 READ par1 WRITE set_par1)
+    Q_PROPERTY(QString par2 READ par2 WRITE set_par2)
+    Q_PROPERTY(QString par3 READ par3 WRITE set_par3)
+    Q_PROPERTY(QString par4 READ par4 WRITE set_par4)
+    Q_PROPERTY(QString koefs2 READ koefs2 WRITE set_koefs2)
+public:
+    explicit GeneralCoefficient6Entity(QObject *parent = nullptr);
+};
+
+#endif

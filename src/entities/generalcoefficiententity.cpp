@@ -1,0 +1,6 @@
+#include "generalcoefficiententity.h"
+
+GeneralCoefficientEntity::GeneralCoefficientEntity(QObject *parent)
+    : CoefficientEntity(parent)
+{
+}

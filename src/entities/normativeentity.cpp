@@ -1,0 +1,6 @@
+#include "normativeentity.h"
+
+NormativeEntity::NormativeEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

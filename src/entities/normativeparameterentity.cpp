@@ -1,0 +1,6 @@
+#include "normativeparameterentity.h"
+
+NormativeParameterEntity::NormativeParameterEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "normativetreeentity.h"
+
+NormativeTreeEntity::NormativeTreeEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

@@ -1,0 +1,42 @@
+#ifndef OSTIVSHARED_PRICE5ENTITY_H
+#define OSTIVSHARED_PRICE5ENTITY_H
+
+#include "priceentity.h"
+
+/**
+ * A price row of base 5, with its two more amounts @c tz_s and @c tz_r.
+ */
+class OSTIVSHARED_EXPORT Price5Entity : public PriceEntity
+{
+    Q_OBJECT
+    Q_CLASSINFO("primary_key", "id")
+    Q_PROPERTY(int id READ id WRITE set_id)
+    Q_PROPERTY(int nd READ nd WRITE set_nd)
+    Q_PROPERTY(QString col2 READ col2 WRITE set_col2)
+    Q_PROPERTY(QString col3 READ col3 WRITE set_col3)
+    Q_PROPERTY(QString par1v READ par1v WRITE set_par1v)
+    Q_PROPERTY(QString par2v READ par2v WRITE set_par2v)
+    Q_PROPERTY(QString par3v READ par3v WRITE set_par3v)
+    Q_PROPERTY(QString par4v READ par4v WRITE set_par4v)
+    Q_PROPERTY(double value_p READ value_p WRITE set_value_p)
+    Q_PROPERTY(double value_k READ value_k WRITE set_value_k)
+    Q_PROPERTY(double value_l READ value_l WRITE set_value_l)
+    Q_PROPERTY(QString measure READ measure WRITE set_measure)
+    Q_PROPERTY(QString koefs READ koefs WRITE set_koefs)
+    Q_PROPERTY(double tz_s READ tz_s WRITE set_tz_s)
+    Q_PROPERTY(double tz_r READ tz_r WRITE set_tz_r)
+public:
+    explicit Price5Entity(QObject *parent = nullptr);
+
+    double tz_s() const { return m_tz_s; }
+    double tz_r() const { return m_tz_r; }
+
+    void set_tz_s(double value) { m_tz_s = value; }
+    void set_tz_r(double value) { m_tz_r = value; }
+
+private:
+    double m_tz_s = 0.0;
+    double m_tz_r = 0.0;
+};
+
+#endif

@@ -1,0 +1,6 @@
+#include "priceentity.h"
+
+PriceEntity::PriceEntity(QObject *parent)
+    : BaseEntity(parent)
+{
+}

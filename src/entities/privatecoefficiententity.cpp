@@ -1,0 +1,6 @@
+#include "privatecoefficiententity.h"
+
+PrivateCoefficientEntity::PrivateCoefficientEntity(QObject *parent)
+    : CoefficientEntity(parent)
+{
+}

@@ -1,0 +1,33 @@
+#ifndef OSTIVSHARED_PRIVATECOEFFICIENTENTITY_H
+#define OSTIVSHARED_PRIVATECOEFFICIENTENTITY_H
+
+#include "coefficiententity.h"
+
+/**
+ * A private coefficient of a base (table kind 4, "geo<N>_base4"): one that belongs to the row
+ * whose key is @c parent.
+ */
+class OSTIVSHARED_EXPORT PrivateCoefficientEntity : public CoefficientEntity
+{
+    Q_OBJECT
+    Q_CLASSINFO("primary_key", "id")
+    Q_PROPERTY(int id READ id WRITE set_id)
+    Q_PROPERTY(int parent READ parent WRITE set_parent)
+    Q_PROPERTY(QString name READ name WRITE set_name)
+    Q_PROPERTY(QString col2 READ col2 WRITE set_col2)
+    Q_PROPERTY(QString col3 READ col3 WRITE set_col3)
+    Q_PROPERTY(double value_p READ value_p WRITE set_value_p)
+    Q_PROPERTY(double value_k READ value_k WRITE set_value_k)
+    Q_PROPERTY(double value_l READ value_l WRITE set_value_l)
+public:
+    explicit PrivateCoefficientEntity(QObject *parent = nullptr);
+
+    int parent() const { return m_parent; }
+
+    void set_parent(int value) { m_parent = value; }
+
+private:
+    int m_parent = 0;
+};
+
+#endif
