@@ -1,6 +1,8 @@
+#include "applicationprobe.h"
 #include "sharedhelpers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSortFilterProxyModel>
@@ -20,37 +22,95 @@ private slots:
     void readsNumbersWithEitherDecimalMark_data();
     void readsNumbersWithEitherDecimalMark();
     void findsSourceRowOfSelection();
-
-private:
-    QString probeFrom(const QString &folder);
+    void appendsPaths_data();
+    void appendsPaths();
+    void findsShareDirBesideExecutableFolder();
+    void copiesFolderTrees();
 };
-
-QString tst_SharedHelpers::probeFrom(const QString &folder)
-{
-    // The probe reads its own executable's location, so run a copy of it from the folder in question.
-    const QString copy = QDir(folder).filePath(QStringLiteral("embeddedpathprobe"));
-    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(EMBEDDED_PATH_PROBE), copy))
-        return QString();
-    QFile(copy).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-    QProcess probe;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/data-home"));
-    probe.setProcessEnvironment(environment);
-    probe.start(copy, QStringList());
-    if (!probe.waitForFinished())
-        return QString();
-    return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
-}
 
 void tst_SharedHelpers::embeddedDatabaseFollowsDevelopmentTree()
 {
     QTemporaryDir root;
     const QString executableFolder = root.filePath(QStringLiteral("1/2/3/4"));
-    QCOMPARE(probeFrom(executableFolder), QStringLiteral("/data-home/Morvane/probe/Database/kavro-ostiv.sqlite"));
+    QCOMPARE(runApplicationProbe(executableFolder).value(0),
+             QStringLiteral("/data-home/Morvane/probe/Database/kavro-ostiv.sqlite"));
 
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Assets/Products")));
-    QCOMPARE(probeFrom(root.filePath(QStringLiteral("1/2/3/5"))),
+    QCOMPARE(runApplicationProbe(root.filePath(QStringLiteral("1/2/3/5"))).value(0),
              root.filePath(QStringLiteral("1/2/3/5/kavro-ostiv.sqlite")));
+}
+
+void tst_SharedHelpers::appendsPaths_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("trailing separator") << QStringLiteral("D:/data/") << QStringLiteral("db")
+                                        << QStringLiteral("D:/data/db");
+    QTest::newRow("parent part") << QStringLiteral("D:/data") << QStringLiteral("../x") << QStringLiteral("D:/x");
+    QTest::newRow("empty first part is rooted") << QString() << QStringLiteral("x") << QStringLiteral("/x");
+    QTest::newRow("dots and doubled separators")
+        << QStringLiteral("/a/./b//") << QStringLiteral("c/") << QStringLiteral("/a/b/c");
+}
+
+void tst_SharedHelpers::appendsPaths()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, expected);
+    QCOMPARE(SharedHelpers::pathAppend(first, second), expected);
+}
+
+void tst_SharedHelpers::findsShareDirBesideExecutableFolder()
+{
+    QTemporaryDir root;
+    QCOMPARE(runApplicationProbe(root.filePath(QStringLiteral("bin"))).value(1), QString());
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("share")));
+    QCOMPARE(runApplicationProbe(root.filePath(QStringLiteral("bin2"))).value(1),
+             root.filePath(QStringLiteral("share")));
+}
+
+void tst_SharedHelpers::copiesFolderTrees()
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    const auto write = [&dir](const QString &path, const QByteArray &content) {
+        QFile file(dir.filePath(path));
+        return dir.mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(content) == content.size();
+    };
+    QVERIFY(write(QStringLiteral("source/top.txt"), "top"));
+    QVERIFY(write(QStringLiteral("source/Справка/guide.chm"), "guide"));
+    QVERIFY(write(QStringLiteral("source/Database/deep/nested.bin"), "nested"));
+    QVERIFY(write(QStringLiteral("source/.hidden"), "hidden"));
+    QVERIFY(write(QStringLiteral("source/.hiddendir/file"), "hidden"));
+    QVERIFY(dir.mkpath(QStringLiteral("source/empty")));
+    QVERIFY(dir.mkpath(QStringLiteral("target")));
+
+    const auto listing = [&dir](const QString &folder) {
+        QStringList entries;
+        QDirIterator it(dir.filePath(folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries.append(QDir(dir.filePath(folder)).relativeFilePath(it.next()));
+        entries.sort();
+        return entries;
+    };
+    SharedHelpers::copyPath(dir.filePath(QStringLiteral("source")), dir.filePath(QStringLiteral("target")));
+    QCOMPARE(listing(QStringLiteral("target")),
+             (QStringList {QStringLiteral("Database"), QStringLiteral("Database/deep"),
+                           QStringLiteral("Database/deep/nested.bin"), QStringLiteral("empty"),
+                           QStringLiteral("top.txt"), QStringLiteral("Справка"), QStringLiteral("Справка/guide.chm")}));
+
+    // A second run overwrites nothing.
+    QVERIFY(write(QStringLiteral("target/top.txt"), "edited"));
+    SharedHelpers::copyPath(dir.filePath(QStringLiteral("source")), dir.filePath(QStringLiteral("target")));
+    QFile top(dir.filePath(QStringLiteral("target/top.txt")));
+    QVERIFY(top.open(QIODevice::ReadOnly));
+    QCOMPARE(top.readAll(), QByteArray("edited"));
+
+    SharedHelpers::copyPath(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("created?")));
+    QVERIFY(!dir.exists(QStringLiteral("created?")));
 }
 
 void tst_SharedHelpers::namesDrivers()

@@ -5,10 +5,15 @@
 
 #include "ostivshared_export.h"
 
+#include "baseapplication.h"
+#include "basedialog.h"
+#include "comboboxex.h"
+#include "crypto.h"
 #include "databaseengine.h"
 #include "dbmappers.h"
 #include "repository.h"
 #include "repositoryhelpers.h"
+#include "shareddatabasehelpers.h"
 #include "sharedhelpers.h"
 
 #include "baseentity.h"

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMetaClassInfo>
@@ -15,6 +16,7 @@ namespace {
 const auto DevelopmentTreeProbe = QLatin1String("/../../../../Assets/Products");
 const auto EmbeddedDatabaseFileName = QLatin1String("kavro-ostiv.sqlite");
 const auto EmbeddedDatabaseRelativePath = QLatin1String("Database/kavro-ostiv.sqlite");
+const auto ShareDirRelativePath = QLatin1String("../share");
 } // namespace
 
 QString SharedHelpers::getClassInfoValue(const QObject *object, const char *name, const QString &defaultValue)
@@ -53,6 +55,33 @@ QString SharedHelpers::getEmbeddedDatabaseFilePath()
 QString SharedHelpers::getAppDataLocation()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString SharedHelpers::pathAppend(const QString &first, const QString &second)
+{
+    return QDir::cleanPath(first + QDir::separator() + second);
+}
+
+void SharedHelpers::copyPath(const QString &source, const QString &destination)
+{
+    const QDir sourceDir(source);
+    if (!sourceDir.exists())
+        return;
+    const QString separator = QDir::separator();
+    for (const QString &name : sourceDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString destinationPath = destination + separator + name;
+        sourceDir.mkpath(destinationPath);
+        copyPath(source + separator + name, destinationPath);
+    }
+    for (const QString &name : sourceDir.entryList(QDir::Files))
+        QFile::copy(source + separator + name, destination + separator + name);
+}
+
+QString SharedHelpers::getShareDir()
+{
+    const QString path
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QDir::separator() + ShareDirRelativePath);
+    return QFileInfo(path).isDir() ? QDir::toNativeSeparators(path) : QString();
 }
 
 QString SharedHelpers::uuidToString(QUuid uuid)

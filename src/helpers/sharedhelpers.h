@@ -38,6 +38,21 @@ public:
     /** @return the per-user application data folder (QStandardPaths::AppDataLocation), not created. */
     static QString getAppDataLocation();
 
+    /**
+     * @return @p first, the native separator and @p second, cleaned (QDir::cleanPath): forward
+     * slashes, no doubled separators, "." and ".." resolved, no trailing separator.
+     */
+    static QString pathAppend(const QString &first, const QString &second);
+    /**
+     * Copies the tree of folder @p source into @p destination: the subfolders first, depth first,
+     * then the plain files; hidden entries are left out. Nothing is overwritten and nothing is
+     * reported: a file that exists at its destination, or cannot be copied, is skipped. Pass
+     * absolute paths.
+     */
+    static void copyPath(const QString &source, const QString &destination);
+    /** @return the folder "share" beside the executable's folder, in native separators, or an empty string. */
+    static QString getShareDir();
+
     /** @return @p uuid in the stored form: 36 lower-case characters without braces. */
     static QString uuidToString(QUuid uuid);
 

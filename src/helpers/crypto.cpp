@@ -1,0 +1,154 @@
+#include "crypto.h"
+
+#include "crypto_p.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QRandomGenerator>
+#include <QSettings>
+
+#include <atomic>
+
+namespace {
+// The key of every cipher text written so far; a deployment may set another through the setting.
+constexpr quint64 DefaultKey = 0x5C21A7E94D03B86FULL;
+const auto KeySettingOrganization = QStringLiteral("Morvane");
+const auto KeySettingApplication = QStringLiteral("OstivShared");
+const auto KeySetting = QStringLiteral("CryptoKey");
+
+constexpr char FormatVersion = 3;
+enum Flag : quint8 {
+    Compressed = 1,
+    Checksum16 = 2,
+    Sha1Digest = 4,
+};
+constexpr int Sha1Size = 20;
+constexpr int CompressionLevel = 9;
+
+quint8 systemRandomByte()
+{
+    return quint8(QRandomGenerator::global()->generate() & 0xFF);
+}
+
+std::atomic<CryptoPrivate::RandomByteSource> randomByteSource {nullptr};
+
+quint8 randomByte()
+{
+    const CryptoPrivate::RandomByteSource source = randomByteSource.load();
+    return source ? source() : systemRandomByte();
+}
+
+quint8 keyByte(quint64 key, int position)
+{
+    return quint8((key >> (8 * (position % 8))) & 0xFF);
+}
+
+// Each chained byte also depends on the one before it, so the random start byte changes them all.
+void chain(QByteArray &block, quint64 key)
+{
+    quint8 previous = 0;
+    for (int i = 0; i < block.size(); ++i) {
+        const quint8 chained = quint8(block.at(i)) ^ keyByte(key, i) ^ previous;
+        block[i] = char(chained);
+        previous = chained;
+    }
+}
+
+void unchain(QByteArray &block, quint64 key)
+{
+    quint8 previous = 0;
+    for (int i = 0; i < block.size(); ++i) {
+        const quint8 chained = quint8(block.at(i));
+        block[i] = char(chained ^ previous ^ keyByte(key, i));
+        previous = chained;
+    }
+}
+
+quint16 checksum(const QByteArray &payload)
+{
+    return qChecksum(payload.constData(), uint(payload.size()), Qt::ChecksumIso3309);
+}
+} // namespace
+
+void CryptoPrivate::setRandomByteSource(RandomByteSource source)
+{
+    randomByteSource.store(source);
+}
+
+quint64 Crypto::getKey()
+{
+    const QSettings settings(QSettings::SystemScope, KeySettingOrganization, KeySettingApplication);
+    const QVariant value = settings.value(KeySetting);
+    if (!value.isValid())
+        return DefaultKey;
+    bool ok = false;
+    const quint64 key = value.toString().trimmed().toULongLong(&ok, 0);
+    if (!ok) {
+        qWarning("The CryptoKey setting is not a 64-bit number; the built-in key is used.");
+        return DefaultKey;
+    }
+    return key;
+}
+
+QString Crypto::encryptToString(const QString &text)
+{
+    QByteArray payload = text.toUtf8();
+    quint8 flags = Checksum16;
+    const QByteArray compressed = qCompress(payload, CompressionLevel);
+    if (compressed.size() < payload.size()) {
+        payload = compressed;
+        flags |= Compressed;
+    }
+    const quint16 crc = checksum(payload);
+
+    QByteArray block;
+    block.reserve(3 + payload.size());
+    block.append(char(randomByte()));
+    block.append(char(crc >> 8));
+    block.append(char(crc & 0xFF));
+    block.append(payload);
+    chain(block, getKey());
+
+    QByteArray envelope;
+    envelope.reserve(2 + block.size());
+    envelope.append(FormatVersion);
+    envelope.append(char(flags));
+    envelope.append(block);
+    return QString::fromLatin1(envelope.toBase64());
+}
+
+QString Crypto::decryptToString(const QString &cipherText)
+{
+    const QByteArray envelope = QByteArray::fromBase64(cipherText.toLatin1());
+    if (envelope.size() < 3)
+        return QString();
+    if (envelope.at(0) != FormatVersion) {
+        qWarning("Invalid version or not a cyphertext.");
+        return QString();
+    }
+    const quint8 flags = quint8(envelope.at(1));
+    QByteArray block = envelope.mid(2);
+    unchain(block, getKey());
+    QByteArray payload = block.mid(1); // past the random start byte
+
+    if (flags & Checksum16) {
+        if (payload.size() < 2)
+            return QString();
+        const quint16 stored = quint16((quint8(payload.at(0)) << 8) | quint8(payload.at(1)));
+        payload.remove(0, 2);
+        if (checksum(payload) != stored)
+            return QString();
+    } else if (flags & Sha1Digest) {
+        if (payload.size() < Sha1Size)
+            return QString();
+        const QByteArray stored = payload.left(Sha1Size);
+        payload.remove(0, Sha1Size);
+        if (QCryptographicHash::hash(payload, QCryptographicHash::Sha1) != stored)
+            return QString();
+    }
+    if (flags & Compressed)
+        payload = qUncompress(payload);
+    // The whole payload: a text may hold U+0000, and stopping there would cut it short.
+    return QString::fromUtf8(payload.constData(), payload.size());
+}
