@@ -65,7 +65,8 @@ protected:
     /** The first column of the first row of @p sql. */
     QVariant scalar(const QString &sql);
 
-private slots:
+protected slots:
+    // A subclass that declares its own init() or cleanup() calls these first.
     void initTestCase_data();
     void init();
     void cleanup();

@@ -8,12 +8,17 @@ function(run)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "Failed: ${ARGN}\n${output}")
     endif()
+    set(output "${output}" PARENT_SCOPE)
 endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 
-# The host opens the embedded database below its per-user data folder: keep that in the scratch folder.
-file(MAKE_DIRECTORY "${WORK_DIR}/data/Morvane/host/Database")
+# The host opens the embedded database below its per-user data folder, kept in the scratch folder:
+# a copy of the installed sample database.
+file(COPY "${WORK_DIR}/prefix/share/ostiv/Database/kavro-ostiv.sqlite" DESTINATION "${WORK_DIR}/data/Morvane/host/Database")
 run(${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${WORK_DIR}/data" "${WORK_DIR}/build/host")
+if(NOT output MATCHES "СМ-2024-001\tАО «Стройзаказчик»")
+    message(FATAL_ERROR "The host did not list the sample documents:\n${output}")
+endif()

@@ -2,12 +2,14 @@
 # Installs the Debian packages the project needs, and only those that are missing.
 #   scripts/install-deps.sh          what building and running needs
 #   scripts/install-deps.sh --tests  also the PostgreSQL server the tests start
+#   scripts/install-deps.sh --docs   also Doxygen, for the API documentation
 set -euo pipefail
 
 packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5sql5-psql)
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(postgresql-15)
-fi
+case "${1:-}" in
+    --tests) packages+=(postgresql-15) ;;
+    --docs) packages+=(doxygen) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-exec "${OSTIV_BUILD_DIR:-build}/apps/ostiv/ostiv" "$@"
+exec "${OSTIV_BUILD_DIR:-build}/bin/ostiv" "$@"

@@ -1,4 +1,5 @@
-// A host application in brief: open the embedded database, list the VAT rates, change one, close.
+// A host application in brief: open the embedded database, list the estimate documents with their
+// display names, change one, close.
 #include <OstivShared/OstivShared.h>
 
 #include <QCoreApplication>
@@ -16,14 +17,15 @@ int main(int argc, char **argv)
         return 1;
 
     QTextStream out(stdout);
-    const QList<VatEntity *> vats = repository->getVats(true); // the caller owns what reads return
-    for (VatEntity *vat : vats)
-        out << vat->name() << '\t' << vat->nds() << '\n';
-    if (!vats.isEmpty()) {
-        vats.first()->set_name(vats.first()->name().trimmed());
-        repository->updateVat(vats.first());
+    const QList<ExtendedDocumentEntity *> documents = repository->getDocumentsExtended({}); // the caller owns them
+    for (ExtendedDocumentEntity *document : documents)
+        out << document->nomer() << '\t' << document->customer_name() << '\t' << document->stoimost() << '\n';
+    if (!documents.isEmpty()) {
+        documents.first()->set_comment(QStringLiteral("Checked by the host"));
+        if (!repository->updateDocument(documents.first()))
+            return 1;
     }
-    qDeleteAll(vats);
+    qDeleteAll(documents);
 
     Repository::freeInstance();
     return 0;

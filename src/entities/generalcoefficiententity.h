@@ -4,7 +4,7 @@
 #include "coefficiententity.h"
 
 /**
- * A general coefficient of a base (table kind 5, "geo<N>_base5").
+ * A general coefficient of a base (table kind 5, `geo<N>_base5`).
  */
 class OSTIVSHARED_EXPORT GeneralCoefficientEntity : public CoefficientEntity
 {

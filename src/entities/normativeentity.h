@@ -4,8 +4,8 @@
 #include "baseentity.h"
 
 /**
- * A normative of a base (table kind 2, "geo<N>_base2"): its text, up to four parameter
- * descriptions (their values are the par<i>v columns of the price rows) and a coefficient list.
+ * A normative of a base (table kind 2, `geo<N>_base2`): its text, up to four parameter
+ * descriptions (their values are the `par<i>v` columns of the price rows) and a coefficient list.
  * Base 6 keeps rows of this shape in its table "geo6_base5".
  */
 class OSTIVSHARED_EXPORT NormativeEntity : public BaseEntity

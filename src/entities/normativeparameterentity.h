@@ -4,7 +4,7 @@
 #include "baseentity.h"
 
 /**
- * A named value of a base (table kind 6, "geo<N>_base6"), written by name only.
+ * A named value of a base (table kind 6, `geo<N>_base6`), written by name only.
  */
 class OSTIVSHARED_EXPORT NormativeParameterEntity : public BaseEntity
 {

@@ -4,7 +4,7 @@
 #include "baseentity.h"
 
 /**
- * A node of the section tree of a normative base (table kind 1, "geo<N>_base1"); @c parent is the
+ * A node of the section tree of a normative base (table kind 1, `geo<N>_base1`); @c parent is the
  * @c id of the parent node in the same table.
  */
 class OSTIVSHARED_EXPORT NormativeTreeEntity : public BaseEntity

@@ -4,7 +4,7 @@
 #include "baseentity.h"
 
 /**
- * A price row of a base (table kind 3, "geo<N>_base3"), grouped by its @c nd key: parameter
+ * A price row of a base (table kind 3, `geo<N>_base3`), grouped by its @c nd key: parameter
  * values, the amounts for field (_p), office (_k) and laboratory (_l) work, the unit and a coefficient list.
  */
 class OSTIVSHARED_EXPORT PriceEntity : public BaseEntity

@@ -4,7 +4,7 @@
 #include "coefficiententity.h"
 
 /**
- * A private coefficient of a base (table kind 4, "geo<N>_base4"): one that belongs to the row
+ * A private coefficient of a base (table kind 4, `geo<N>_base4`): one that belongs to the row
  * whose key is @c parent.
  */
 class OSTIVSHARED_EXPORT PrivateCoefficientEntity : public CoefficientEntity

@@ -238,7 +238,7 @@ public:
 
     /**
      * @name Normative bases
-     * A base is addressed by its number N. Its tables are "geo<N>_base1" to "geo<N>_base6": the
+     * A base is addressed by its number N. Its tables are `geo<N>_base1` to `geo<N>_base6`: the
      * section tree, normatives, prices, private coefficients, general coefficients and named
      * parameters. A base whose tables do not exist reads as empty lists and null, silently. Every
      * update refuses, without running anything, a null entity and one whose id is not above 0.
@@ -258,7 +258,7 @@ public:
     QList<NormativeEntity *> getNormativeEntities6() const;
     NormativeEntity *getNormativeEntity6(int id) const;
     int createNormativeEntity(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const;
-    /** Inserts a normative-shaped row into "geo<base>_base5" (base 6 keeps its general coefficients so). */
+    /** Inserts a normative-shaped row into `geo<base>_base5` (base 6 keeps its general coefficients so). */
     int createNormativeEntity6(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const;
     bool updateNormativeEntity(unsigned char base, const NormativeEntity *entity) const;
     /** Updates a row of "geo6_base5". */
@@ -295,7 +295,7 @@ public:
     /** Updates every row named @p name, or inserts one when there is none. */
     bool setNormativeParameter(unsigned char base, const QString &name, const QString &value) const;
     /**
-     * @return the distinct values of the price column par<index>v among the rows of @p nd, in the
+     * @return the distinct values of the price column `par<index>v` among the rows of @p nd, in the
      * order of the lowest id carrying each; empty for an index outside 1 to 4.
      */
     QStringList getNormativeParameterValues(unsigned char base, int nd, int index) const;

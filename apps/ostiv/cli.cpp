@@ -1,0 +1,292 @@
+#include "cli.h"
+
+#include "databaseengine.h"
+#include "repository.h"
+#include "shareddatabasehelpers.h"
+#include "sharedhelpers.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+const auto HelpOption = QStringLiteral("help");
+const auto JsonOption = QStringLiteral("json");
+const auto VerboseOption = QStringLiteral("verbose");
+
+bool verbose = false;
+QtMessageHandler standardHandler = nullptr;
+
+// The library reports failing statements as debug lines; the command line says what went wrong
+// in its own words and shows those lines only when asked to.
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && !verbose)
+        return;
+    // The offscreen platform notes every window feature it lacks, and Qt the missing runtime folder
+    // it never uses here: noise for a command line tool.
+    if (message.startsWith(QLatin1String("This plugin does not support"))
+        || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (standardHandler)
+        standardHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+void addGlobalOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {QStringLiteral("engine"),
+         QStringLiteral("Database engine: sqlite (the embedded file, the default) or postgresql."),
+         QStringLiteral("engine")},
+        {{QStringLiteral("h"), QStringLiteral("host")},
+         QStringLiteral("PostgreSQL server host or socket folder (PGHOST); implies --engine postgresql."),
+         QStringLiteral("host")},
+        {{QStringLiteral("p"), QStringLiteral("port")},
+         QStringLiteral("PostgreSQL server port (PGPORT)."),
+         QStringLiteral("port")},
+        {{QStringLiteral("U"), QStringLiteral("username")},
+         QStringLiteral("PostgreSQL user name (PGUSER)."),
+         QStringLiteral("user")},
+        {{QStringLiteral("d"), QStringLiteral("dbname")},
+         QStringLiteral("PostgreSQL database (PGDATABASE); implies --engine postgresql."),
+         QStringLiteral("name")},
+        {{QStringLiteral("W"), QStringLiteral("password")},
+         QStringLiteral("Prompt for the password before connecting.")},
+        {{QStringLiteral("w"), QStringLiteral("no-password")},
+         QStringLiteral("Never prompt for a password (PGPASSWORD and ~/.pgpass still apply).")},
+        {JsonOption, QStringLiteral("Print JSON instead of aligned text.")},
+        {{QStringLiteral("v"), VerboseOption}, QStringLiteral("Also print the library's failure reports.")},
+        {{QStringLiteral("?"), HelpOption}, QStringLiteral("Show help, for the command when one is given.")},
+        {{QStringLiteral("V"), QStringLiteral("version")}, QStringLiteral("Show the version.")},
+    });
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
+QString readPassword(const QString &user)
+{
+    if (!::isatty(STDIN_FILENO))
+        fail(QStringLiteral(
+            "a password is needed and there is no terminal to ask for it (set PGPASSWORD or use ~/.pgpass)"));
+    std::fprintf(stderr, "Password for user %s: ", qPrintable(user.isEmpty() ? qEnvironmentVariable("USER") : user));
+    std::fflush(stderr);
+    termios saved {};
+    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    if (terminal)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fprintf(stderr, "\n");
+    return password;
+}
+
+QString commandHelp(const Command &command, QCommandLineParser &parser)
+{
+    QString options = parser.helpText();
+    options = options.mid(options.indexOf(QLatin1String("Options:")));
+    return QStringLiteral("Usage: ostiv [options] %1 %2\n\n%3\n\n%4")
+        .arg(command.name, command.arguments, command.description, options);
+}
+
+QString generalHelp(const QList<Command> &commands, QCommandLineParser &parser)
+{
+    QString text
+        = QStringLiteral("Usage: ostiv [options] [command] [arguments]\n\n"
+                         "The sample host of the OstivShared library: estimate documents, reference books and\n"
+                         "normative bases of the embedded SQLite database or of a PostgreSQL server.\n\n"
+                         "Commands (ostiv COMMAND --help for each):\n");
+    int width = 0;
+    for (const Command &command : commands)
+        width = std::max(width, command.name.size());
+    for (const Command &command : commands)
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(command.name.leftJustified(width), command.description.section(QLatin1Char('\n'), 0, 0));
+    QString options = parser.helpText();
+    return text + QLatin1Char('\n') + options.mid(options.indexOf(QLatin1String("Options:")));
+}
+} // namespace
+
+void installMessageFilter()
+{
+    standardHandler = qInstallMessageHandler(messageHandler);
+}
+
+void fail(const QString &message)
+{
+    throw CliError {CliError::Failure, message};
+}
+
+void usageError(const QString &message)
+{
+    throw CliError {CliError::Usage, message};
+}
+
+Context::Context(QCommandLineParser &parser, const Connection &connection, bool json)
+    : m_parser(parser)
+    , m_connection(connection)
+    , m_json(json)
+{
+}
+
+QString Context::argument(int index, const QString &what) const
+{
+    const QStringList arguments = m_parser.positionalArguments();
+    if (index >= arguments.size())
+        usageError(QStringLiteral("missing %1").arg(what));
+    return arguments.at(index);
+}
+
+int Context::intOption(const QString &name, int fallback) const
+{
+    if (!m_parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = m_parser.value(name).toInt(&ok);
+    if (!ok)
+        usageError(QStringLiteral("--%1 takes a whole number, not \"%2\"").arg(name, m_parser.value(name)));
+    return value;
+}
+
+QString Context::password(bool afterRefusal)
+{
+    const Connection &c = m_connection;
+    if (c.promptAlways || (afterRefusal && !c.promptNever && ::isatty(STDIN_FILENO)))
+        return readPassword(c.user);
+    return QString();
+}
+
+Repository *Context::repository()
+{
+    if (m_opened)
+        return Repository::instance();
+    m_opened = true;
+    const Connection &c = m_connection;
+    if (!c.postgres) {
+        const QString path = SharedHelpers::getEmbeddedDatabaseFilePath();
+        if (!QFileInfo::exists(path) && !SharedDatabaseHelpers::restoreEmbeddedDatabase())
+            fail(QStringLiteral("no working database at %1, and no pristine copy to restore it from").arg(path));
+        Repository::initInstance(DatabaseEngine::Sqlite, QString(), 0, QString(), QString(), QString());
+    } else {
+        Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(false), c.database);
+        const QString error = Repository::instance()->database().lastError().text();
+        if (!Repository::instance()->database().isOpen() && !c.promptAlways && error.contains(QLatin1String("password"))
+            && !c.promptNever && ::isatty(STDIN_FILENO)) {
+            Repository::freeInstance();
+            Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(true), c.database);
+        }
+    }
+    const QSqlDatabase db = Repository::instance()->database();
+    if (!db.isOpen())
+        fail(QStringLiteral("cannot open the database: %1").arg(oneLine(db.lastError().text())));
+    return Repository::instance();
+}
+
+void Context::requireTable(const QString &table)
+{
+    const QStringList tables = repository()->database().tables();
+    const bool found = std::any_of(tables.begin(), tables.end(),
+                                   [&](const QString &name) { return name.compare(table, Qt::CaseInsensitive) == 0; });
+    if (!found)
+        fail(QStringLiteral("no table %1 in the database").arg(table));
+}
+
+int runCommandLine(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QList<Command> commands = toolCommands();
+    commands += documentCommands();
+    commands += referenceBookCommands();
+    commands += normativeBaseCommands();
+    try {
+        QCommandLineParser global;
+        addGlobalOptions(global);
+        global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+        if (!global.parse(arguments))
+            usageError(global.errorText());
+        if (global.isSet(QStringLiteral("version"))) {
+            out << "ostiv " << QCoreApplication::applicationVersion() << '\n';
+            return 0;
+        }
+        const QStringList positional = global.positionalArguments();
+        if (global.isSet(HelpOption) && positional.isEmpty()) {
+            out << generalHelp(commands, global);
+            return 0;
+        }
+        const QString name = positional.value(0, QStringLiteral("overview"));
+        const auto command
+            = std::find_if(commands.begin(), commands.end(), [&](const Command &c) { return c.name == name; });
+        if (command == commands.end())
+            usageError(QStringLiteral("unknown command \"%1\" (see ostiv --help)").arg(name));
+
+        QCommandLineParser parser;
+        addGlobalOptions(parser);
+        if (command->addOptions)
+            command->addOptions(parser);
+        if (!parser.parse(QStringList {arguments.value(0)} + positional.mid(1)))
+            usageError(parser.errorText());
+        if (parser.isSet(HelpOption) || global.isSet(HelpOption)) {
+            out << commandHelp(*command, parser);
+            return 0;
+        }
+        // An option counts wherever it was given: before the command or after it.
+        const auto isSet = [&](const QString &option) { return parser.isSet(option) || global.isSet(option); };
+        const auto value = [&](const QString &option, const char *environment) {
+            if (parser.isSet(option))
+                return parser.value(option);
+            if (global.isSet(option))
+                return global.value(option);
+            return qEnvironmentVariable(environment);
+        };
+        verbose = isSet(VerboseOption);
+        Connection connection;
+        connection.host = value(QStringLiteral("host"), "PGHOST");
+        connection.user = value(QStringLiteral("username"), "PGUSER");
+        connection.database = value(QStringLiteral("dbname"), "PGDATABASE");
+        const QString port = value(QStringLiteral("port"), "PGPORT");
+        if (!port.isEmpty()) {
+            bool ok = false;
+            connection.port = port.toInt(&ok);
+            if (!ok || connection.port <= 0 || connection.port > 65535)
+                usageError(QStringLiteral("not a port number: \"%1\"").arg(port));
+        }
+        connection.promptAlways = isSet(QStringLiteral("password"));
+        connection.promptNever = isSet(QStringLiteral("no-password"));
+        const QString engine = value(QStringLiteral("engine"), "");
+        if (engine.isEmpty())
+            connection.postgres = isSet(QStringLiteral("host")) || isSet(QStringLiteral("dbname"));
+        else if (engine == QLatin1String("postgresql") || engine == QLatin1String("postgres"))
+            connection.postgres = true;
+        else if (engine != QLatin1String("sqlite"))
+            usageError(QStringLiteral("unknown engine \"%1\" (sqlite or postgresql)").arg(engine));
+
+        const bool json = isSet(JsonOption);
+        Context context(parser, connection, json);
+        const Report report = command->run(context);
+        report.print(out, json);
+        out.flush();
+        Repository::freeInstance();
+        return 0;
+    } catch (const CliError &error) {
+        Repository::freeInstance();
+        out.flush();
+        err << "ostiv: " << oneLine(error.message) << '\n';
+        return error.status;
+    }
+}

@@ -1,0 +1,87 @@
+#ifndef OSTIV_CLI_H
+#define OSTIV_CLI_H
+
+#include "report.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+
+#include <functional>
+
+class Repository;
+
+/** A failure the command line reports as one line on standard error, with its exit status. */
+struct CliError
+{
+    enum Status { Failure = 1, Usage = 2 };
+    Status status;
+    QString message;
+};
+
+[[noreturn]] void fail(const QString &message);
+[[noreturn]] void usageError(const QString &message);
+
+/** The global options and their values, as given on the command line or taken from the environment. */
+struct Connection
+{
+    bool postgres = false;
+    QString host;
+    int port = -1;
+    QString user;
+    QString database;
+    bool promptAlways = false;
+    bool promptNever = false;
+};
+
+/** What a running command may use. */
+class Context
+{
+public:
+    Context(QCommandLineParser &parser, const Connection &connection, bool json);
+
+    QCommandLineParser &parser() { return m_parser; }
+    const Connection &connection() const { return m_connection; }
+    bool json() const { return m_json; }
+    /** The positional argument @p index of the command, or a usage error naming @p what. */
+    QString argument(int index, const QString &what) const;
+    /** An option's value as an integer, or a usage error. */
+    int intOption(const QString &name, int fallback) const;
+
+    /** Opens the repository on first use: the embedded file (restored when missing) or the server. */
+    Repository *repository();
+    /** Fails with "no table ..." unless the database has @p table. */
+    void requireTable(const QString &table);
+    /** The password for the server: from the prompt when asked for, otherwise empty (libpq then reads PGPASSWORD or
+     * ~/.pgpass). */
+    QString password(bool afterRefusal);
+
+private:
+    QCommandLineParser &m_parser;
+    Connection m_connection;
+    bool m_json;
+    bool m_opened = false;
+};
+
+/** One subcommand: its name, what it takes, what it does. */
+struct Command
+{
+    QString name;
+    QString arguments; // as shown in the usage line
+    QString description;
+    std::function<void(QCommandLineParser &)> addOptions;
+    std::function<Report(Context &)> run;
+};
+
+QList<Command> documentCommands();
+QList<Command> referenceBookCommands();
+QList<Command> normativeBaseCommands();
+QList<Command> toolCommands();
+
+/** Keeps Qt's and the library's noise off standard error (debug lines show with --verbose only). */
+void installMessageFilter();
+
+/** Runs the command line; returns the exit status. */
+int runCommandLine(const QStringList &arguments);
+
+#endif

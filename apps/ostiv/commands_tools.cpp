@@ -1,0 +1,194 @@
+// The database as a whole and the shared services: overview, info, restore, the server's databases,
+// encryption.
+
+#include "cli.h"
+
+#include "baseapplication.h"
+#include "crypto.h"
+#include "currencyentity.h"
+#include "documentbrowser.h"
+#include "entitytable.h"
+#include "extendeddocumententity.h"
+#include "extendedorganizationentity.h"
+#include "repository.h"
+#include "shareddatabasehelpers.h"
+#include "sharedhelpers.h"
+#include "vatentity.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTextStream>
+#include <functional>
+
+namespace {
+Report overview(Context &context)
+{
+    Repository *repository = context.repository();
+    context.requireTable(QStringLiteral("docs"));
+    Report report;
+    report.addRecord(QStringLiteral("database"), QStringLiteral("Database"),
+                     {{QStringLiteral("engine"), QStringLiteral("engine"), repository->database().driverName()},
+                      {QStringLiteral("name"), QStringLiteral("database"), repository->database().databaseName()},
+                      {QStringLiteral("version"), QStringLiteral("data version"), repository->getVersion()}});
+    report.addTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(repository->getVats(true)));
+
+    Table customers({{QStringLiteral("id"), QStringLiteral("Id")},
+                     {QStringLiteral("name"), QStringLiteral("Customer")},
+                     {QStringLiteral("dir_name"), QStringLiteral("Director")}});
+    const QList<ExtendedOrganizationEntity *> organizations
+        = repository->getOrganizationsExtended(OrganizationType::Customer, true);
+    for (ExtendedOrganizationEntity *o : organizations)
+        customers.addRow({o->id(), o->name(), o->dir_name()});
+    qDeleteAll(organizations);
+    report.addTable(QStringLiteral("customers"), QStringLiteral("Customers"), customers);
+
+    Table currencies({{QStringLiteral("code"), QStringLiteral("Code")},
+                      {QStringLiteral("name"), QStringLiteral("Currency")},
+                      {QStringLiteral("name_full"), QStringLiteral("Full name")}});
+    const QList<CurrencyEntity *> currencyList = repository->getCurrencies();
+    for (CurrencyEntity *c : currencyList)
+        currencies.addRow({c->code(), c->name(), c->name_full()});
+    qDeleteAll(currencyList);
+    report.addTable(QStringLiteral("currencies"), QStringLiteral("Currencies"), currencies);
+
+    Table documents({{QStringLiteral("id"), QStringLiteral("Id")},
+                     {QStringLiteral("nomer"), QStringLiteral("Number")},
+                     {QStringLiteral("date"), QStringLiteral("Date")},
+                     {QStringLiteral("customer_name"), QStringLiteral("Customer")},
+                     {QStringLiteral("author_name"), QStringLiteral("Author")},
+                     {QStringLiteral("currency_name"), QStringLiteral("Currency")},
+                     {QStringLiteral("stoimost"), QStringLiteral("Cost")}});
+    const QList<ExtendedDocumentEntity *> documentList = repository->getDocumentsExtended({});
+    for (ExtendedDocumentEntity *d : documentList)
+        documents.addRow(
+            {d->id(), d->nomer(), d->date(), d->customer_name(), d->author_name(), d->currency_name(), d->stoimost()});
+    qDeleteAll(documentList);
+    report.addTable(QStringLiteral("documents"), QStringLiteral("Estimate documents"), documents);
+    return report;
+}
+
+Report info(Context &context)
+{
+    Repository *repository = context.repository();
+    const QSqlDatabase db = repository->database();
+    QStringList tables = context.connection().postgres ? repository->getTables() : db.tables();
+    tables.sort(Qt::CaseInsensitive);
+    Report report;
+    report.addRecord(QStringLiteral("database"), QStringLiteral("Database"),
+                     {{QStringLiteral("engine"), QStringLiteral("engine"), db.driverName()},
+                      {QStringLiteral("name"), QStringLiteral("database"), db.databaseName()},
+                      {QStringLiteral("version"), QStringLiteral("data version"), repository->getVersion()}});
+    Table table({{QStringLiteral("table"), QStringLiteral("Table")}});
+    for (const QString &name : tables)
+        table.addRow({name});
+    report.addTable(QStringLiteral("tables"), QStringLiteral("Tables"), table);
+    return report;
+}
+
+Report restore(Context &context)
+{
+    if (context.connection().postgres)
+        usageError(QStringLiteral("restore replaces the embedded SQLite file; it has nothing to do on a server"));
+    const QString working = SharedHelpers::getEmbeddedDatabaseFilePath();
+    if (!SharedDatabaseHelpers::restoreEmbeddedDatabase())
+        fail(QStringLiteral("could not restore %1 from the pristine copy below %2")
+                 .arg(working, BaseApplication::instance()->getResourceDir()));
+    Report report;
+    report.addRecord(QStringLiteral("restored"), QString(),
+                     {{QStringLiteral("path"), QStringLiteral("restored"), working}});
+    return report;
+}
+
+// The library tells some failures only by a log line (an unreachable server to the listing, a
+// foreign text to the decryption); the command line catches them to say what went wrong once.
+QStringList *caughtMessages = nullptr;
+void catchMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtInfoMsg && caughtMessages)
+        caughtMessages->append(message);
+}
+
+QStringList catchMessages(const std::function<void()> &call)
+{
+    QStringList messages;
+    caughtMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(catchMessage);
+    call();
+    qInstallMessageHandler(previous);
+    caughtMessages = nullptr;
+    return messages;
+}
+
+Report databases(Context &context)
+{
+    const Connection &c = context.connection();
+    const QString password = context.password(false);
+    QStringList names;
+    const QStringList messages
+        = catchMessages([&] { names = SharedDatabaseHelpers::getPostgresDatabases(c.host, c.port, c.user, password); });
+    if (!messages.isEmpty())
+        fail(QStringLiteral("cannot list the databases: %1").arg(messages.join(QLatin1Char(' '))));
+    Table table({{QStringLiteral("name"), QStringLiteral("Database")}});
+    for (const QString &name : names)
+        table.addRow({name});
+    Report report;
+    report.addTable(QStringLiteral("databases"), QStringLiteral("Databases"), table);
+    return report;
+}
+
+// A secret given on the command line would stay in the shell's history, so standard input serves too.
+QString textArgument(Context &context)
+{
+    const QStringList arguments = context.parser().positionalArguments();
+    if (!arguments.isEmpty())
+        return arguments.first();
+    QString text = QTextStream(stdin).readAll();
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+Report encrypt(Context &context)
+{
+    Report report;
+    report.addRecord(
+        QStringLiteral("cipher"), QString(),
+        {{QStringLiteral("cipher"), QStringLiteral("cipher text"), Crypto::encryptToString(textArgument(context))}});
+    return report;
+}
+
+Report decrypt(Context &context)
+{
+    const QString cipher = textArgument(context).trimmed();
+    QString text;
+    const QStringList messages = catchMessages([&] { text = Crypto::decryptToString(cipher); });
+    // An empty result is also what the empty text decrypts to; its envelope alone is 8 characters.
+    if (!messages.isEmpty() || (text.isEmpty() && cipher.size() != 8))
+        fail(QStringLiteral("not a cipher text of this key"));
+    Report report;
+    report.addRecord(QStringLiteral("text"), QString(), {{QStringLiteral("text"), QStringLiteral("text"), text}});
+    return report;
+}
+} // namespace
+
+QList<Command> toolCommands()
+{
+    return {
+        {QStringLiteral("overview"), QString(),
+         QStringLiteral("Show the data version, VAT rates, customers, currencies and documents (the default)."),
+         nullptr, overview},
+        {QStringLiteral("info"), QString(),
+         QStringLiteral("Show the engine, the database, its data version and its tables."), nullptr, info},
+        {QStringLiteral("restore"), QString(),
+         QStringLiteral("Replace the embedded working database by the pristine copy among the resources."), nullptr,
+         restore},
+        {QStringLiteral("databases"), QString(),
+         QStringLiteral("List the databases of the PostgreSQL server that the user may connect to."), nullptr,
+         databases},
+        {QStringLiteral("encrypt"), QStringLiteral("[TEXT]"),
+         QStringLiteral("Encrypt TEXT (or standard input) to the library's cipher text."), nullptr, encrypt},
+        {QStringLiteral("decrypt"), QStringLiteral("[CIPHER]"),
+         QStringLiteral("Decrypt CIPHER (or standard input) from the library's cipher text."), nullptr, decrypt},
+        guiCommand(),
+    };
+}

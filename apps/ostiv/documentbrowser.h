@@ -1,0 +1,44 @@
+#ifndef OSTIV_DOCUMENTBROWSER_H
+#define OSTIV_DOCUMENTBROWSER_H
+
+#include "basedialog.h"
+#include "cli.h"
+
+class ComboBoxEx;
+class QLabel;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+class Repository;
+
+/**
+ * A small document browser built from the library's widgets: the documents with their display
+ * names behind a sorting proxy, a currency filter that reloads its list when its arrow is clicked,
+ * and the expense lines of the current document.
+ */
+class DocumentBrowser : public BaseDialog
+{
+    Q_OBJECT
+public:
+    explicit DocumentBrowser(Repository *repository, QWidget *parent = nullptr);
+    void selectFirstDocument();
+
+private:
+    void reloadCurrencies();
+    void reloadDocuments();
+    void showCurrentDocument();
+
+    Repository *m_repository;
+    ComboBoxEx *m_currency;
+    QStandardItemModel *m_documents;
+    QSortFilterProxyModel *m_sortedDocuments;
+    QTableView *m_documentView;
+    QLabel *m_documentTitle;
+    QStandardItemModel *m_expenses;
+    QTableView *m_expenseView;
+};
+
+/** The "gui" command: the browser on screen, or rendered to an image with --screenshot. */
+Command guiCommand();
+
+#endif

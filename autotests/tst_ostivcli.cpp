@@ -1,0 +1,342 @@
+#include "databasetestcase.h"
+
+#include "sqlscript.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+QJsonDocument parseJson(const Run &run)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("not JSON (%s): %s", qPrintable(error.errorString()), qPrintable(run.out));
+    return document;
+}
+
+QStringList column(const QJsonArray &rows, const QString &key)
+{
+    QStringList values;
+    for (const QJsonValue &row : rows)
+        values.append(row.toObject().value(key).toVariant().toString());
+    return values;
+}
+} // namespace
+
+/**
+ * The sample host end to end: the ostiv executable run as a user runs it, on the sample data, once
+ * on the embedded SQLite file (restored from the pristine copy the build made) and once on a
+ * PostgreSQL database loaded with the same data.
+ */
+class tst_OstivCli : public DatabaseTestCase
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void overviewOnTheDefaultDatabase();
+    void listsAndFiltersDocuments();
+    void showsDocumentWithItsLines_data();
+    void showsDocumentWithItsLines();
+    void readsReferenceBooks_data();
+    void readsReferenceBooks();
+    void readsNormativeBases_data();
+    void readsNormativeBases();
+    void reportsErrorsOnOneLine_data();
+    void reportsErrorsOnOneLine();
+    void restoresTheEmbeddedDatabase();
+    void encryptsAndDecrypts();
+    void listsServerDatabases();
+    void rendersTheBrowser();
+
+private:
+    Run ostiv(const QStringList &arguments, const QByteArray &input = QByteArray(), bool connect = true);
+    QJsonArray jsonRows(const QStringList &arguments);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void tst_OstivCli::init()
+{
+    DatabaseTestCase::init();
+    m_home = std::make_unique<QTemporaryDir>();
+    if (isPostgres()) {
+        const QString error = SqlScript::runFile(database(), QStringLiteral(OSTIV_SCHEMA_DIR "/sample-data.sql"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+}
+
+Run tst_OstivCli::ostiv(const QStringList &arguments, const QByteArray &input, bool connect)
+{
+    QStringList all;
+    if (connect && isPostgres()) {
+        all << QStringLiteral("-h") << postgresHost() << QStringLiteral("-p") << QString::number(postgresPort())
+            << QStringLiteral("-U") << postgresUser() << QStringLiteral("-d") << databaseName();
+    }
+    all += arguments;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"PGHOST", "PGPORT", "PGUSER", "PGDATABASE", "PGPASSWORD", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->path()); // the working file of this test
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(OSTIV_EXECUTABLE), all);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QJsonArray tst_OstivCli::jsonRows(const QStringList &arguments)
+{
+    const Run run = ostiv(QStringList {QStringLiteral("--json")} + arguments);
+    if (run.status != 0)
+        qWarning("%s", qPrintable(run.err));
+    return parseJson(run).array();
+}
+
+void tst_OstivCli::overviewOnTheDefaultDatabase()
+{
+    const Run run = ostiv({});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    for (const char *expected :
+         {"4.2.17", "НДС 20%", "АО «Стройзаказчик»", "Российский рубль", "СМ-2024-003", "1843250.50"})
+        QVERIFY2(run.out.contains(QString::fromUtf8(expected)), expected);
+    // Aligned text: the rule under each heading is as wide as its column.
+    QVERIFY(run.out.contains(QStringLiteral("Id  Number       Date        Customer")));
+}
+
+void tst_OstivCli::listsAndFiltersDocuments()
+{
+    const QJsonArray documents = jsonRows({QStringLiteral("documents")});
+    QCOMPARE(documents.size(), 4);
+    for (const QJsonValue &value : documents) {
+        const QJsonObject document = value.toObject();
+        if (document.value(QStringLiteral("id")).toInt() == 1) {
+            QCOMPARE(document.value(QStringLiteral("customer_name")).toString(), QStringLiteral("АО «Стройзаказчик»"));
+            QCOMPARE(document.value(QStringLiteral("author_name")).toString(), QStringLiteral("Орлова Е. С."));
+            QCOMPARE(document.value(QStringLiteral("currency_name")).toString(), QStringLiteral("руб."));
+            QCOMPARE(document.value(QStringLiteral("date")).toString(), QStringLiteral("2024-02-12"));
+        }
+        if (document.value(QStringLiteral("id")).toInt() == 4) // no customer, author or currency
+            QCOMPARE(document.value(QStringLiteral("customer_name")).toString(), QString());
+    }
+
+    const QJsonArray filtered
+        = jsonRows({QStringLiteral("documents"), QStringLiteral("--filter"), QStringLiteral("d.year = '2024'"),
+                    QStringLiteral("--filter"), QStringLiteral("sc.name = 'долл.'")});
+    QCOMPARE(column(filtered, QStringLiteral("nomer")), QStringList {QStringLiteral("СМ-2024-003")});
+}
+
+void tst_OstivCli::showsDocumentWithItsLines_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("by id") << QStringLiteral("1");
+    QTest::newRow("by guid") << QStringLiteral("c0a8e1f4-5b2d-4e7a-9f3c-000000000501");
+}
+
+void tst_OstivCli::showsDocumentWithItsLines()
+{
+    QFETCH(QString, key);
+    const Run run = ostiv({QStringLiteral("--json"), QStringLiteral("document"), key});
+    QCOMPARE(run.status, 0);
+    const QJsonObject object = parseJson(run).object();
+    const QJsonObject document = object.value(QStringLiteral("document")).toObject();
+    QCOMPARE(document.value(QStringLiteral("nomer")).toString(), QStringLiteral("СМ-2024-001"));
+    QCOMPARE(document.value(QStringLiteral("CurrencyId")).toString(),
+             QStringLiteral("c0a8e1f4-5b2d-4e7a-9f3c-000000000201"));
+    QCOMPARE(document.value(QStringLiteral("currency_name")).toString(), QStringLiteral("руб."));
+    QCOMPARE(document.value(QStringLiteral("date_dopol")), QJsonValue()); // a null date
+    const QJsonArray lines = object.value(QStringLiteral("expenses")).toArray();
+    QCOMPARE(column(lines, QStringLiteral("number")),
+             (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(lines.at(0).toObject().value(QStringLiteral("value")).toDouble(), 612000.0);
+
+    const Run text = ostiv({QStringLiteral("document"), key});
+    QVERIFY(text.out.contains(QStringLiteral("nomer:")));
+    QVERIFY(text.out.contains(QStringLiteral("Expense lines")));
+    QVERIFY(text.out.contains(QStringLiteral("Отбор монолитов")));
+}
+
+void tst_OstivCli::readsReferenceBooks_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("VAT rates by rate") << QStringList {"vat"} << "name"
+                                       << QStringList {"Без НДС", "НДС 10%", "НДС 20%"};
+    QTest::newRow("customers with directors")
+        << QStringList {"organizations", "--type", "customer"} << "dir_name" << QStringList {"Белов И. П.", ""};
+    QTest::newRow("employees of the own firm")
+        << QStringList {"employees", "--org", "c0a8e1f4-5b2d-4e7a-9f3c-000000000301"} << "name"
+        << QStringList {"Лебедева М. Н.", "Орлова Е. С.", "Соколов А. В."};
+    QTest::newRow("currencies with word forms")
+        << QStringList {"currencies"} << "whole5" << QStringList {"рублей", "долларов", "евро"};
+    QTest::newRow("regions by code") << QStringList {"regions"} << "Code" << QStringList {"16", "50", "69", "71", "77"};
+}
+
+void tst_OstivCli::readsReferenceBooks()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, key);
+    QFETCH(QStringList, expected);
+    QCOMPARE(column(jsonRows(arguments), key), expected);
+}
+
+void tst_OstivCli::readsNormativeBases_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("part"); // empty: the output is the rows themselves
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("tree children") << QStringList {"base", "1", "tree", "--parent", "2"} << ""
+                                   << "name" << QStringList {"Полевые работы", "Камеральные работы"};
+    QTest::newRow("base 5 prices carry tz_s") << QStringList {"base", "5", "prices", "--nd", "210"} << ""
+                                              << "tz_s" << QStringList {"125", "148", "161"};
+    QTest::newRow("base 9 prices carry value_p_c") << QStringList {"base", "9", "prices", "--nd", "100"} << ""
+                                                   << "value_p_c" << QStringList {"6240"};
+    QTest::newRow("table 86 of base 3") << QStringList {"base", "3", "table86"} << ""
+                                        << "col3" << QStringList {"Табл. 86, п. 1", "Табл. 86, п. 2", "Табл. 86, п. 3"};
+    QTest::newRow("base 6 private coefficients") << QStringList {"base", "6", "coefficients"} << "private"
+                                                 << "Group" << QStringList {"1", "2"};
+    QTest::newRow("base 5 private coefficients")
+        << QStringList {"base", "5", "coefficients", "--parent", "1"} << "private"
+        << "tz_r" << QStringList {"0.25", "0.25"};
+    QTest::newRow("parameter values") << QStringList {"base", "8", "values", "--nd", "210", "--index", "2"} << ""
+                                      << "value" << QStringList {"до 15", "до 25"};
+    QTest::newRow("parameters") << QStringList {"base", "1", "parameters"} << ""
+                                << "name" << QStringList {"Наименование", "Уровень цен", "Регион"};
+}
+
+void tst_OstivCli::readsNormativeBases()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, part);
+    QFETCH(QString, key);
+    QFETCH(QStringList, expected);
+    const Run run = ostiv(QStringList {QStringLiteral("--json")} + arguments);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonDocument document = parseJson(run);
+    const QJsonArray rows = part.isEmpty() ? document.array() : document.object().value(part).toArray();
+    QCOMPARE(column(rows, key), expected);
+}
+
+void tst_OstivCli::reportsErrorsOnOneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("connect");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList {"documents", "--bogus"} << true << 2 << "Unknown option 'bogus'";
+    QTest::newRow("unknown command") << QStringList {"invoices"} << true << 2 << "unknown command \"invoices\"";
+    QTest::newRow("missing record") << QStringList {"document", "99"} << true << 1 << "no document with id 99";
+    QTest::newRow("missing table") << QStringList {"base", "12", "prices"} << true << 1
+                                   << "no table geo12_base3 in the database";
+    QTest::newRow("unreachable server") << QStringList {"-h", "/nonexistent-socket-folder", "-d", "x", "-w", "vat"}
+                                        << false << 1 << "cannot open the database:";
+    QTest::newRow("bad port") << QStringList {"-p", "port", "vat"} << false << 2 << "not a port number";
+}
+
+void tst_OstivCli::reportsErrorsOnOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, connect);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const Run run = ostiv(arguments, QByteArray(), connect);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(QStringLiteral("ostiv: ") + message), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+}
+
+void tst_OstivCli::restoresTheEmbeddedDatabase()
+{
+    if (isPostgres()) {
+        QCOMPARE(ostiv({QStringLiteral("restore")}).status, 2); // nothing to restore on a server
+        return;
+    }
+    // The first run restores the missing working file; a damaged one is restored on request.
+    QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 3);
+    const QString working = m_home->filePath(QStringLiteral("Morvane/ostiv/Database/kavro-ostiv.sqlite"));
+    QVERIFY(QFile::exists(working));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("working"));
+        db.setDatabaseName(working);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM sprav_nds")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("working"));
+    QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 0);
+    const Run run = ostiv({QStringLiteral("restore")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.contains(working));
+    QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 3);
+}
+
+void tst_OstivCli::encryptsAndDecrypts()
+{
+    const QString secret = QStringLiteral("пароль к серверу");
+    const Run encrypted = ostiv({QStringLiteral("--json"), QStringLiteral("encrypt")}, secret.toUtf8(), false);
+    QCOMPARE(encrypted.status, 0);
+    const QString cipher = parseJson(encrypted).object().value(QStringLiteral("cipher")).toString();
+    QVERIFY(!cipher.isEmpty());
+    QVERIFY(!encrypted.out.contains(secret));
+    const Run decrypted = ostiv({QStringLiteral("--json"), QStringLiteral("decrypt"), cipher}, QByteArray(), false);
+    QCOMPARE(parseJson(decrypted).object().value(QStringLiteral("text")).toString(), secret);
+    const Run foreign = ostiv({QStringLiteral("decrypt"), QStringLiteral("hello")}, QByteArray(), false);
+    QCOMPARE(foreign.status, 1);
+    QCOMPARE(foreign.err, QStringLiteral("ostiv: not a cipher text of this key\n"));
+}
+
+void tst_OstivCli::listsServerDatabases()
+{
+    if (!isPostgres())
+        QSKIP("the listing is of a PostgreSQL server");
+    const Run run = ostiv({QStringLiteral("-h"), postgresHost(), QStringLiteral("-p"), QString::number(postgresPort()),
+                           QStringLiteral("-U"), postgresUser(), QStringLiteral("--json"), QStringLiteral("databases")},
+                          QByteArray(), false);
+    QCOMPARE(run.status, 0);
+    QVERIFY(column(parseJson(run).array(), QStringLiteral("name")).contains(databaseName()));
+}
+
+void tst_OstivCli::rendersTheBrowser()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("browser.png"));
+    const Run run = ostiv({QStringLiteral("gui"), QStringLiteral("--screenshot"), file, QStringLiteral("--size"),
+                           QStringLiteral("800x500")});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QImage image(file);
+    QCOMPARE(image.size(), QSize(800, 500));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size()))); // text and a selection, not blank
+}
+
+QTEST_GUILESS_MAIN(tst_OstivCli)
+#include "tst_ostivcli.moc"
