@@ -111,7 +111,8 @@ public:
      * Both names are quoted as identifiers. @return the value set, or 0 (also for an empty table).
      */
     int postgres_setval(const QString &tableName, const QString &columnName) const;
-    /** @return the "tabVersion" row of @p dataType, or the first row when it is 0 or less; null when none. */
+    /** @return the "tabVersion" row of @p dataType, or the first row when it is 0 or less; null when none. The caller
+     * deletes it. */
     VersionEntity *getVersionEntity(short dataType) const;
     /** @return "Version1.Version2.Version3" of the first "tabVersion" row, or an empty string. */
     QString getVersion() const;
@@ -132,12 +133,16 @@ public:
 
     /** @name Organisations ("sprav_org") */
     ///@{
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     OrganizationEntity *getOrganization(int id);
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     OrganizationEntity *getOrganization(QUuid guid);
-    /** @return the organisations of @p type, by name when @p ordered. */
+    /** @return the organisations of @p type, by name when @p ordered. The caller deletes each. */
     QList<OrganizationEntity *> getOrganizations(OrganizationType type, bool ordered);
+    /** @return new entities, in the database's order; the caller deletes each. */
     QList<OrganizationEntity *> getOrganizations();
-    /** The same as getOrganizations(type, ordered), with the director's names and position (empty without one). */
+    /** The same as getOrganizations(type, ordered), with the director's names and position (empty without one). The
+     * caller deletes each. */
     QList<ExtendedOrganizationEntity *> getOrganizationsExtended(OrganizationType type, bool ordered);
     /** An ExtendedOrganizationEntity is written as a plain organisation. */
     int createOrganization(const OrganizationEntity *organization, bool includePrimaryKey) const;
@@ -150,9 +155,12 @@ public:
 
     /** @name Employees ("sprav_sotr") */
     ///@{
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     EmployeeEntity *getEmployee(int id) const;
-    /** @return the employees of organisation @p org (every employee for the null UUID), by name when @p ordered. */
+    /** @return the employees of organisation @p org (every employee for the null UUID), by name when @p ordered. The
+     * caller deletes each. */
     QList<EmployeeEntity *> getEmployees(QUuid org, bool ordered) const;
+    /** @return new entities, in the database's order; the caller deletes each. */
     QList<EmployeeEntity *> getEmployees() const;
     /** @return the keys of the employees of @p org (the null UUID matches the all-zero text). */
     QList<int> getEmployeeIds(QUuid org) const;
@@ -167,8 +175,11 @@ public:
 
     /** @name Currencies ("sprav_currency") */
     ///@{
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     CurrencyEntity *getCurrency(int id);
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     CurrencyEntity *getCurrency(QUuid guid);
+    /** @return new entities, in the database's order; the caller deletes each. */
     QList<CurrencyEntity *> getCurrencies();
     int createCurrency(const CurrencyEntity *currency, bool includePrimaryKey) const;
     /** Writes every column but guid. */
@@ -179,9 +190,9 @@ public:
 
     /** @name Regions ("Regions") */
     ///@{
-    /** @return the first region whose Code (not its key) is @p code, or null. */
+    /** @return the first region whose Code (not its key) is @p code, or null. The caller deletes it. */
     RegionEntity *getRegion(int code) const;
-    /** @return every region, by ascending Code when @p ordered. */
+    /** @return every region, by ascending Code when @p ordered. The caller deletes each. */
     QList<RegionEntity *> getRegions(bool ordered);
     int createRegion(const RegionEntity *region, bool includePrimaryKey) const;
     ///@}
@@ -190,9 +201,11 @@ public:
     ///@{
     /** Inserts all 69 columns (the key only when @p includePrimaryKey); the guid is the caller's. */
     int createDocument(const DocumentEntity *entity, bool includePrimaryKey) const;
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     DocumentEntity *getDocument(int id) const;
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     DocumentEntity *getDocument(QUuid guid);
-    /** @return every document, in the database's order. */
+    /** @return every document, in the database's order. The caller deletes each. */
     QList<DocumentEntity *> getDocuments() const;
     /**
      * @return the documents with a key above 0 and the names of their customer, author and currency
@@ -202,6 +215,7 @@ public:
      * "... FROM docs d LEFT JOIN sprav_org so ... LEFT JOIN sprav_sotr ss ... LEFT JOIN sprav_currency sc ...
      * WHERE d.id > 0", for example @c {"d.zakaz = 3", "d.year = '2024'"}. The conditions are SQL the
      * host writes and are used verbatim: never build one from unescaped user input.
+     * The caller deletes each.
      */
     QList<ExtendedDocumentEntity *> getDocumentsExtended(const QStringList &filters) const;
     /** Writes every column but id, guid and type (the open mark included) into the row with the entity's key. */
@@ -223,9 +237,9 @@ public:
     /** @name Expense lines of documents ("doc_expenses") */
     ///@{
     int createExpense(const ExpenseEntity *entity, bool includePrimaryKey) const;
-    /** @return the lines of document @p docid, by ascending number when @p orderByNumber. */
+    /** @return the lines of document @p docid, by ascending number when @p orderByNumber. The caller deletes each. */
     QList<ExpenseEntity *> getExpenses(int docid, bool orderByNumber) const;
-    /** @return the lines whose doc_guid is @p docGuid, or every line for the null UUID. */
+    /** @return the lines whose doc_guid is @p docGuid, or every line for the null UUID. The caller deletes each. */
     QList<ExpenseEntity *> getExpenses(QUuid docGuid, bool orderByNumber) const;
     /** @return the keys of the lines whose doc_guid is @p docGuid (the null UUID matches the all-zero text). */
     QList<int> getExpenseIds(QUuid docGuid) const;
@@ -244,18 +258,21 @@ public:
      * update refuses, without running anything, a null entity and one whose id is not above 0.
      */
     ///@{
-    /** @return every node of the base's section tree, in the database's order. */
+    /** @return every node of the base's section tree, in the database's order. The caller deletes each. */
     QList<NormativeTreeEntity *> getAllNormativeTreeEntities(unsigned char base) const;
-    /** @return the nodes whose parent column holds @p parent, by ascending id. */
+    /** @return the nodes whose parent column holds @p parent, by ascending id. The caller deletes each. */
     QList<NormativeTreeEntity *> getNormativeTreeEntities(unsigned char base, int parent) const;
     int createNormativeTreeEntity(unsigned char base, const NormativeTreeEntity *node, bool includePrimaryKey) const;
     /** Writes name, parent and nd. */
     bool updateNormativeTreeEntity(unsigned char base, NormativeTreeEntity *node) const;
 
+    /** @return new entities, in the database's order; the caller deletes each. */
     QList<NormativeEntity *> getNormativeEntities(int base) const;
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     NormativeEntity *getNormativeEntity(int base, int id) const;
-    /** @return the normative-shaped rows of "geo6_base5". */
+    /** @return the normative-shaped rows of "geo6_base5". The caller deletes each. */
     QList<NormativeEntity *> getNormativeEntities6() const;
+    /** @return a new entity, or null when there is none; the caller deletes it. */
     NormativeEntity *getNormativeEntity6(int id) const;
     int createNormativeEntity(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const;
     /** Inserts a normative-shaped row into `geo<base>_base5` (base 6 keeps its general coefficients so). */
@@ -267,9 +284,10 @@ public:
     /**
      * @return the price rows of @p nd (every row when @p nd is not above 0), by id when @p ordered;
      * as Price5Entity for base 5, Price8Entity for bases 8 and 9, PriceEntity otherwise.
+     * The caller deletes each.
      */
     QList<PriceEntity *> getPrices(unsigned char base, int nd, bool ordered) const;
-    /** @return the price rows of base 3 whose col3 begins with "Табл. 86,". */
+    /** @return the price rows of base 3 whose col3 begins with "Табл. 86,". The caller deletes each. */
     QList<PriceEntity *> get_prices_geo3_t86() const;
     /** Inserts the columns the object's class declares, whatever the base. */
     int createPriceEntity(unsigned char base, const PriceEntity *price, bool includePrimaryKey) const;
@@ -280,17 +298,20 @@ public:
      */
     bool updatePriceEntity(unsigned char base, PriceEntity *price);
 
-    /** @return the general coefficients, by id when @p ordered; as GeneralCoefficient5Entity for base 5. */
+    /** @return the general coefficients, by id when @p ordered; as GeneralCoefficient5Entity for base 5. The caller
+     * deletes each. */
     QList<GeneralCoefficientEntity *> getGeneralCoefficients(unsigned char base, bool ordered) const;
-    /** @return the rows of "geo6_base5" as general coefficients of base 6. */
+    /** @return the rows of "geo6_base5" as general coefficients of base 6. The caller deletes each. */
     QList<GeneralCoefficient6Entity *> getGeneralCoefficients6() const;
     int createGeneralCoefficient(unsigned char base, const GeneralCoefficientEntity *coefficient,
                                  bool includePrimaryKey) const;
     /** Writes the common columns only, for every base (tz_s and tz_r of base 5 included). */
     bool updateGeneralCoefficient(unsigned char base, GeneralCoefficientEntity *coefficient) const;
 
+    /** @return new entities, in the database's order; the caller deletes each. */
     QList<NormativeParameterEntity *> getNormativeParameters(unsigned char base) const;
-    /** @return an object holding the value of the first row named @p name (its id 0, its name empty), or null. */
+    /** @return an object holding the value of the first row named @p name (its id 0, its name empty), or null. The
+     * caller deletes it. */
     NormativeParameterEntity *getNormativeParameter(unsigned char base, const QString &name) const;
     /** Updates every row named @p name, or inserts one when there is none. */
     bool setNormativeParameter(unsigned char base, const QString &name, const QString &value) const;
@@ -300,11 +321,12 @@ public:
      */
     QStringList getNormativeParameterValues(unsigned char base, int nd, int index) const;
 
-    /** @return the private coefficients of @p parent (all when not above 0), by id when @p ordered. */
+    /** @return the private coefficients of @p parent (all when not above 0), by id when @p ordered. The caller deletes
+     * each. */
     QList<PrivateCoefficientEntity *> getPrivateCoefficients(unsigned char base, int parent, bool ordered) const;
-    /** @return the private coefficients of base 5 with tz_s and tz_r. */
+    /** @return the private coefficients of base 5 with tz_s and tz_r. The caller deletes each. */
     QList<PrivateCoefficient5Entity *> getPrivateCoefficients5(int parent) const;
-    /** @return the private coefficients of base 6 of @p nd (all when not above 0). */
+    /** @return the private coefficients of base 6 of @p nd (all when not above 0). The caller deletes each. */
     QList<PrivateCoefficient6Entity *> getPrivateCoefficients6(int nd) const;
     int createPrivateCoefficient(unsigned char base, const PrivateCoefficientEntity *coefficient,
                                  bool includePrimaryKey) const;
