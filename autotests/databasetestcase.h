@@ -64,6 +64,8 @@ protected:
     bool exec(const QString &sql, QString *error = nullptr);
     /** The first column of the first row of @p sql. */
     QVariant scalar(const QString &sql);
+    /** The number of rows of @p from: a table, optionally with a WHERE clause. */
+    int count(const QString &from) { return scalar(QStringLiteral("SELECT count(*) FROM ") + from).toInt(); }
 
 protected slots:
     // A subclass that declares its own init() or cleanup() calls these first.

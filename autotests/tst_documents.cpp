@@ -75,7 +75,6 @@ private:
         e.set_name(name);
         return repository()->createExpense(&e, false);
     }
-    int count(const QString &table) { return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 };
 
 void tst_Documents::roundTripsEveryColumn()

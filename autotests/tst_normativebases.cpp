@@ -71,9 +71,6 @@ private slots:
     void privateCoefficients();
     void privateCoefficientsOfBase6();
     void updatesRefuseUnstoredRowsAndReportFailures();
-
-private:
-    int count(const QString &table) { return scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
 };
 
 void tst_NormativeBases::readsAndWritesSectionTree()

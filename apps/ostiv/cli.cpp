@@ -96,12 +96,17 @@ QString readPassword(const QString &user)
     return password;
 }
 
+// The options part of Qt's help text; the usage lines above it are ours.
+QString optionsHelp(const QCommandLineParser &parser)
+{
+    const QString text = parser.helpText();
+    return text.mid(text.indexOf(QLatin1String("Options:")));
+}
+
 QString commandHelp(const Command &command, QCommandLineParser &parser)
 {
-    QString options = parser.helpText();
-    options = options.mid(options.indexOf(QLatin1String("Options:")));
     return QStringLiteral("Usage: ostiv [options] %1 %2\n\n%3\n\n%4")
-        .arg(command.name, command.arguments, command.description, options);
+        .arg(command.name, command.arguments, command.description, optionsHelp(parser));
 }
 
 QString generalHelp(const QList<Command> &commands, QCommandLineParser &parser)
@@ -117,8 +122,7 @@ QString generalHelp(const QList<Command> &commands, QCommandLineParser &parser)
     for (const Command &command : commands)
         text += QStringLiteral("  %1  %2\n")
                     .arg(command.name.leftJustified(width), command.description.section(QLatin1Char('\n'), 0, 0));
-    QString options = parser.helpText();
-    return text + QLatin1Char('\n') + options.mid(options.indexOf(QLatin1String("Options:")));
+    return text + QLatin1Char('\n') + optionsHelp(parser);
 }
 } // namespace
 
@@ -163,12 +167,9 @@ int Context::intOption(const QString &name, int fallback) const
     return value;
 }
 
-QString Context::password(bool afterRefusal)
+QString Context::password()
 {
-    const Connection &c = m_connection;
-    if (c.promptAlways || (afterRefusal && !c.promptNever && ::isatty(STDIN_FILENO)))
-        return readPassword(c.user);
-    return QString();
+    return m_connection.promptAlways ? readPassword(m_connection.user) : QString();
 }
 
 Repository *Context::repository()
@@ -183,12 +184,15 @@ Repository *Context::repository()
             fail(QStringLiteral("no working database at %1, and no pristine copy to restore it from").arg(path));
         Repository::initInstance(DatabaseEngine::Sqlite, QString(), 0, QString(), QString(), QString());
     } else {
-        Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(false), c.database);
-        const QString error = Repository::instance()->database().lastError().text();
-        if (!Repository::instance()->database().isOpen() && !c.promptAlways && error.contains(QLatin1String("password"))
-            && !c.promptNever && ::isatty(STDIN_FILENO)) {
+        Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(), c.database);
+        // Like psql: a server that asks for a password gets one typed at the terminal, unless -W
+        // already asked or -w forbids it.
+        const QSqlDatabase db = Repository::instance()->database();
+        const bool refused = !db.isOpen() && db.lastError().text().contains(QLatin1String("password"));
+        if (refused && !c.promptAlways && !c.promptNever && ::isatty(STDIN_FILENO)) {
             Repository::freeInstance();
-            Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(true), c.database);
+            Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, readPassword(c.user),
+                                     c.database);
         }
     }
     const QSqlDatabase db = Repository::instance()->database();

@@ -52,9 +52,9 @@ public:
     Repository *repository();
     /** Fails with "no table ..." unless the database has @p table. */
     void requireTable(const QString &table);
-    /** The password for the server: from the prompt when asked for, otherwise empty (libpq then reads PGPASSWORD or
+    /** The password for the server: typed at the prompt with -W, otherwise empty (libpq then reads PGPASSWORD or
      * ~/.pgpass). */
-    QString password(bool afterRefusal);
+    QString password();
 
 private:
     QCommandLineParser &m_parser;

@@ -35,9 +35,7 @@ Report listDocuments(Context &context)
                       d->stoimost(), d->status()});
     }
     qDeleteAll(documents);
-    Report report;
-    report.addTable(QStringLiteral("documents"), QStringLiteral("Documents"), table);
-    return report;
+    return Report::ofTable(QStringLiteral("documents"), QStringLiteral("Documents"), table);
 }
 
 Report showDocument(Context &context)

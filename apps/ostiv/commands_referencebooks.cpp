@@ -14,18 +14,11 @@ namespace {
 const auto TypeOption = QStringLiteral("type");
 const auto OrgOption = QStringLiteral("org");
 
-Report single(const QString &key, const QString &title, const Table &table)
-{
-    Report report;
-    report.addTable(key, title, table);
-    return report;
-}
-
 Report listVats(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("sprav_nds"));
-    return single(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(repository->getVats(true)));
+    return Report::ofTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(repository->getVats(true)));
 }
 
 Report listOrganizations(Context &context)
@@ -59,7 +52,7 @@ Report listOrganizations(Context &context)
                 {o->id(), type.first, o->name(), o->inn(), o->phone(), o->dir_name(), o->dir_dolzh(), o->guid()});
         qDeleteAll(organizations);
     }
-    return single(QStringLiteral("organizations"), QStringLiteral("Organisations"), table);
+    return Report::ofTable(QStringLiteral("organizations"), QStringLiteral("Organisations"), table);
 }
 
 Report listEmployees(Context &context)
@@ -70,22 +63,24 @@ Report listEmployees(Context &context)
         usageError(QStringLiteral("--org takes an organisation's guid, not \"%1\"").arg(org));
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("sprav_sotr"));
-    return single(QStringLiteral("employees"), QStringLiteral("Employees"),
-                  takeTable(repository->getEmployees(guid, true)));
+    return Report::ofTable(QStringLiteral("employees"), QStringLiteral("Employees"),
+                           takeTable(repository->getEmployees(guid, true)));
 }
 
 Report listCurrencies(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("sprav_currency"));
-    return single(QStringLiteral("currencies"), QStringLiteral("Currencies"), takeTable(repository->getCurrencies()));
+    return Report::ofTable(QStringLiteral("currencies"), QStringLiteral("Currencies"),
+                           takeTable(repository->getCurrencies()));
 }
 
 Report listRegions(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("Regions"));
-    return single(QStringLiteral("regions"), QStringLiteral("Regions"), takeTable(repository->getRegions(true)));
+    return Report::ofTable(QStringLiteral("regions"), QStringLiteral("Regions"),
+                           takeTable(repository->getRegions(true)));
 }
 } // namespace
 

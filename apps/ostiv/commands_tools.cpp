@@ -21,15 +21,22 @@
 #include <functional>
 
 namespace {
+// What the overview and info both open with: which database this is and its data version.
+void addDatabaseRecord(Report &report, Repository *repository)
+{
+    const QSqlDatabase db = repository->database();
+    report.addRecord(QStringLiteral("database"), QStringLiteral("Database"),
+                     {{QStringLiteral("engine"), QStringLiteral("engine"), db.driverName()},
+                      {QStringLiteral("name"), QStringLiteral("database"), db.databaseName()},
+                      {QStringLiteral("version"), QStringLiteral("data version"), repository->getVersion()}});
+}
+
 Report overview(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("docs"));
     Report report;
-    report.addRecord(QStringLiteral("database"), QStringLiteral("Database"),
-                     {{QStringLiteral("engine"), QStringLiteral("engine"), repository->database().driverName()},
-                      {QStringLiteral("name"), QStringLiteral("database"), repository->database().databaseName()},
-                      {QStringLiteral("version"), QStringLiteral("data version"), repository->getVersion()}});
+    addDatabaseRecord(report, repository);
     report.addTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(repository->getVats(true)));
 
     Table customers({{QStringLiteral("id"), QStringLiteral("Id")},
@@ -74,10 +81,7 @@ Report info(Context &context)
     QStringList tables = context.connection().postgres ? repository->getTables() : db.tables();
     tables.sort(Qt::CaseInsensitive);
     Report report;
-    report.addRecord(QStringLiteral("database"), QStringLiteral("Database"),
-                     {{QStringLiteral("engine"), QStringLiteral("engine"), db.driverName()},
-                      {QStringLiteral("name"), QStringLiteral("database"), db.databaseName()},
-                      {QStringLiteral("version"), QStringLiteral("data version"), repository->getVersion()}});
+    addDatabaseRecord(report, repository);
     Table table({{QStringLiteral("table"), QStringLiteral("Table")}});
     for (const QString &name : tables)
         table.addRow({name});
@@ -122,7 +126,7 @@ QStringList catchMessages(const std::function<void()> &call)
 Report databases(Context &context)
 {
     const Connection &c = context.connection();
-    const QString password = context.password(false);
+    const QString password = context.password();
     QStringList names;
     const QStringList messages
         = catchMessages([&] { names = SharedDatabaseHelpers::getPostgresDatabases(c.host, c.port, c.user, password); });
@@ -131,9 +135,7 @@ Report databases(Context &context)
     Table table({{QStringLiteral("name"), QStringLiteral("Database")}});
     for (const QString &name : names)
         table.addRow({name});
-    Report report;
-    report.addTable(QStringLiteral("databases"), QStringLiteral("Databases"), table);
-    return report;
+    return Report::ofTable(QStringLiteral("databases"), QStringLiteral("Databases"), table);
 }
 
 // A secret given on the command line would stay in the shell's history, so standard input serves too.

@@ -118,6 +118,13 @@ QString Table::text() const
     return text;
 }
 
+Report Report::ofTable(const QString &key, const QString &title, const Table &table)
+{
+    Report report;
+    report.addTable(key, title, table);
+    return report;
+}
+
 void Report::addTable(const QString &key, const QString &title, const Table &table)
 {
     m_parts.append({key, title, table.json(), table.text()});

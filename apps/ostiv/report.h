@@ -34,6 +34,9 @@ private:
 class Report
 {
 public:
+    /** A report of one table. */
+    static Report ofTable(const QString &key, const QString &title, const Table &table);
+
     void addTable(const QString &key, const QString &title, const Table &table);
     /** @p fields: triples of JSON key, text label and value, in display order. */
     void addRecord(const QString &key, const QString &title,

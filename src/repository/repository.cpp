@@ -225,6 +225,13 @@ void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
     });
 }
 
+QList<int> Repository::readKeys(const QString &sql) const
+{
+    QList<int> keys;
+    forEachRecord(m_database, sql, [&keys](const QSqlRecord &record) { keys.append(record.value(0).toInt()); });
+    return keys;
+}
+
 void RepositoryStatements::reportFailure(const QSqlQuery &query)
 {
     qDebug().noquote() << query.lastError().text();

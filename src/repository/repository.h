@@ -348,6 +348,8 @@ private:
     template<typename Entity, typename Result = Entity>
     QList<Result *> readList(const QString &sql, const RecordMapping &mapping) const;
     template<typename Entity> Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
+    /** The first column of every row of @p sql, as keys. */
+    QList<int> readKeys(const QString &sql) const;
     int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
     int createNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity,
                               bool includePrimaryKey) const;

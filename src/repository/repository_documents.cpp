@@ -143,10 +143,7 @@ QList<ExpenseEntity *> Repository::getExpenses(QUuid docGuid, bool orderByNumber
 
 QList<int> Repository::getExpenseIds(QUuid docGuid) const
 {
-    QList<int> ids;
-    forEachRecord(m_database, SelectExpenseIds.arg(SharedHelpers::uuidToString(docGuid)),
-                  [&ids](const QSqlRecord &record) { ids.append(record.value(0).toInt()); });
-    return ids;
+    return readKeys(SelectExpenseIds.arg(SharedHelpers::uuidToString(docGuid)));
 }
 
 bool Repository::updateExpense(ExpenseEntity *entity)

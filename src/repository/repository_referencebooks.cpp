@@ -168,10 +168,7 @@ QList<EmployeeEntity *> Repository::getEmployees() const
 
 QList<int> Repository::getEmployeeIds(QUuid org) const
 {
-    QList<int> ids;
-    forEachRecord(m_database, SelectEmployeeIds.arg(uuidText(org)),
-                  [&ids](const QSqlRecord &record) { ids.append(record.value(0).toInt()); });
-    return ids;
+    return readKeys(SelectEmployeeIds.arg(uuidText(org)));
 }
 
 int Repository::createEmployee(const EmployeeEntity *employee, bool includePrimaryKey) const
