@@ -15,7 +15,6 @@
 #include "sharedhelpers.h"
 #include "vatentity.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QTextStream>
 #include <functional>
