@@ -62,6 +62,7 @@ private slots:
     void createEntitiesSkipsNullAndFailures();
     void listReadDeliversWholeResultInOrder();
     void failedReadsAndDeletesAreSilent();
+    void lastErrorTellsFailureFromNothingFound();
     void logIsTheHostsAlone();
     void destroyingClosesButKeepsConnection();
     void instanceLifecycle();
@@ -218,6 +219,47 @@ void tst_RepositoryCore::failedReadsAndDeletesAreSilent()
     QCOMPARE(catcher.all(), QStringList());
 }
 
+void tst_RepositoryCore::lastErrorTellsFailureFromNothingFound()
+{
+    Repository *repo = repository();
+    const auto failedOn = [repo](const char *table) {
+        const QSqlError error = repo->lastError();
+        return error.isValid() && error.text().contains(QLatin1String(table));
+    };
+    VatEntity vat;
+    vat.set_id(1);
+    MessageCatcher catcher; // the failing writes report as they always did
+
+    QCOMPARE(repo->getVat(1), nullptr);
+    QVERIFY2(!repo->lastError().isValid(), "nothing found is not an error");
+    QCOMPARE(repo->createEntity(&vat, QStringLiteral("no_such_table"), true), 0);
+    QVERIFY(failedOn("no_such_table"));
+    QCOMPARE(repo->createVat(&vat, true), 1);
+    QVERIFY2(!repo->lastError().isValid(), "a success clears the error before it");
+    QVERIFY(repo->updateVat(&vat));
+    QVERIFY(!repo->lastError().isValid());
+
+    // A refusal without a statement carries no earlier error along.
+    QCOMPARE(repo->createEntity(&vat, QStringLiteral("no_such_table"), true), 0);
+    QVERIFY(!repo->updateVat(nullptr));
+    QVERIFY(!repo->lastError().isValid());
+    QVERIFY(!repo->deleteDocument(12345));
+    QVERIFY2(!repo->lastError().isValid(), "a missing document is no database error");
+
+    // The statement that failed inside a unit is the operation's error, not the rollback after it.
+    QVERIFY(exec(QStringLiteral("INSERT INTO docs (id, guid) VALUES (7, '%1')").arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
+    QVERIFY(exec(QStringLiteral("DROP TABLE doc_expenses")));
+    QVERIFY(!repo->deleteDocument(7));
+    QVERIFY(failedOn("doc_expenses"));
+    QCOMPARE(count(QStringLiteral("docs")), 1);
+
+    QVERIFY(exec(QStringLiteral("DROP TABLE sprav_nds")));
+    QVERIFY(repo->getVats(false).isEmpty());
+    QVERIFY(failedOn("sprav_nds"));
+    QCOMPARE(repo->getVat(1), nullptr);
+    QVERIFY(failedOn("sprav_nds"));
+}
+
 void tst_RepositoryCore::logIsTheHostsAlone()
 {
     Repository *repo = repository();
@@ -266,13 +308,15 @@ void tst_RepositoryCore::instanceLifecycle()
     }
     Repository *first = Repository::instance();
     QVERIFY(first);
-    QSqlDatabase db = first->database();
-    QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
-    QCOMPARE(db.connectionName(), QStringLiteral("kavro-ostiv-repository"));
-    if (!isPostgres()) {
-        QCOMPARE(db.databaseName(), SharedHelpers::getEmbeddedDatabaseFilePath());
-        QCOMPARE(db.hostName(), QString());
-        QCOMPARE(db.password(), QString());
+    {
+        const QSqlDatabase db = first->database();
+        QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+        QCOMPARE(db.connectionName(), QStringLiteral("kavro-ostiv-repository"));
+        if (!isPostgres()) {
+            QCOMPARE(db.databaseName(), SharedHelpers::getEmbeddedDatabaseFilePath());
+            QCOMPARE(db.hostName(), QString());
+            QCOMPARE(db.password(), QString());
+        }
     }
 
     // A second call, whatever its arguments, leaves the first repository as it is.
@@ -280,12 +324,18 @@ void tst_RepositoryCore::instanceLifecycle()
     QCOMPARE(Repository::instance(), first);
     QVERIFY(first->database().isOpen());
 
+    // Freeing leaves nothing registered, so that a new repository registers its connection
+    // without Qt's warning about a duplicate name.
+    MessageCatcher catcher;
     Repository::freeInstance();
     QCOMPARE(Repository::instance(), nullptr);
     Repository::freeInstance();
     QCOMPARE(Repository::instance(), nullptr);
-    QVERIFY(QSqlDatabase::contains(QStringLiteral("kavro-ostiv-repository")));
-    QVERIFY(!QSqlDatabase::database(QStringLiteral("kavro-ostiv-repository"), false).isOpen());
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("kavro-ostiv-repository")));
+    Repository::initInstance(DatabaseEngine::Sqlite, QString(), 0, QString(), QString(), QString());
+    QVERIFY(Repository::instance()->database().isOpen());
+    Repository::freeInstance();
+    QCOMPARE(catcher.all(), QStringList());
 }
 
 void tst_RepositoryCore::refusesUnknownEngines_data()
@@ -309,6 +359,7 @@ void tst_RepositoryCore::refusesUnknownEngines()
         QCOMPARE(QString::fromUtf8(error.what()), message);
     }
     QCOMPARE(Repository::instance(), nullptr);
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("kavro-ostiv-repository")));
 }
 
 QTEST_GUILESS_MAIN(tst_RepositoryCore)

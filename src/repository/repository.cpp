@@ -2,6 +2,7 @@
 
 #include "baseentity.h"
 #include "repository_p.h"
+#include "repositoryconnection_p.h"
 #include "sharedhelpers.h"
 #include "versionentity.h"
 
@@ -34,6 +35,18 @@ QString quoteIdentifier(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
+
+// No endless waits on a server that does not answer: a connect timeout unless PGCONNECT_TIMEOUT
+// sets one (an option given here would override it), and keepalives that find a dead peer of an
+// idle or waiting connection in about 90 seconds instead of the system's two hours.
+QString serverConnectOptions()
+{
+    QStringList options;
+    if (!qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
+        options.append(QStringLiteral("connect_timeout=10"));
+    options.append(QStringLiteral("keepalives=1;keepalives_idle=60;keepalives_interval=10;keepalives_count=3"));
+    return options.join(QLatin1Char(';'));
+}
 } // namespace
 
 Repository *Repository::m_instance = nullptr;
@@ -45,6 +58,7 @@ Repository::Repository(DatabaseEngine engine, const QString &hostName, int port,
 {
     const QString driver = SharedHelpers::getSqlDriverType(engine);
     m_database = QSqlDatabase::addDatabase(driver, m_connectionName);
+    m_registered = true;
     switch (engine) {
     case DatabaseEngine::PostgreSql:
         m_database.setHostName(hostName);
@@ -52,21 +66,28 @@ Repository::Repository(DatabaseEngine engine, const QString &hostName, int port,
         m_database.setUserName(userName);
         m_database.setPassword(password);
         m_database.setDatabaseName(databaseName);
+        m_database.setConnectOptions(serverConnectOptions());
         break;
     case DatabaseEngine::Sqlite:
         m_database.setDatabaseName(SharedHelpers::getEmbeddedDatabaseFilePath());
         break;
     default:
+        // A repository that never came to be leaves no connection behind to be replaced with a warning.
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
         throw std::invalid_argument("Недопустимый тип базы данных");
     }
-    // A failed open is left for the host to find through database().
+    // A failed open is left for the host to find through database(); on a server, the first
+    // operation tries again.
     m_database.open();
+    m_connection.reset(new RepositoryConnection(m_database, true));
 }
 
 Repository::Repository(const QString &connectionName)
     : QObject(nullptr)
     , m_connectionName(ConnectionName)
     , m_database(QSqlDatabase::database(connectionName, true))
+    , m_connection(new RepositoryConnection(m_database, false))
 {
 }
 
@@ -74,6 +95,13 @@ Repository::~Repository()
 {
     if (m_database.isOpen())
         m_database.close();
+    // The connection this repository registered goes with it, so that the next repository registers
+    // its own without Qt's "duplicate connection name" warning. One registered by the host stays.
+    if (m_registered) {
+        m_connection->release();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
 }
 
 void Repository::initInstance(DatabaseEngine engine, const QString &hostName, int port, const QString &userName,
@@ -104,8 +132,14 @@ QStringList &Repository::log() const
     return m_log;
 }
 
+QSqlError Repository::lastError() const
+{
+    return m_connection->lastError();
+}
+
 int Repository::createEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const
 {
+    const RepositoryConnection::Operation operation(*m_connection);
     if (!entity)
         return 0;
     return insertEntity(entity, tableName, includePrimaryKey);
@@ -113,6 +147,7 @@ int Repository::createEntity(const BaseEntity *entity, const QString &tableName,
 
 int Repository::createEntity(const BaseEntity *entity, bool includePrimaryKey) const
 {
+    const RepositoryConnection::Operation operation(*m_connection);
     if (!entity)
         return 0;
     return insertEntity(entity, entity->getTableName(), includePrimaryKey);
@@ -121,6 +156,7 @@ int Repository::createEntity(const BaseEntity *entity, bool includePrimaryKey) c
 void Repository::createEntities(const QList<BaseEntity *> &entities, const QString &tableName,
                                 bool includePrimaryKey) const
 {
+    const RepositoryConnection::Operation operation(*m_connection);
     for (const BaseEntity *entity : entities) {
         if (entity)
             insertEntity(entity, tableName, includePrimaryKey);
@@ -129,6 +165,7 @@ void Repository::createEntities(const QList<BaseEntity *> &entities, const QStri
 
 void Repository::createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const
 {
+    const RepositoryConnection::Operation operation(*m_connection);
     for (const BaseEntity *entity : entities) {
         if (entity)
             insertEntity(entity, entity->getTableName(), includePrimaryKey);
@@ -140,12 +177,10 @@ int Repository::insertEntity(const BaseEntity *entity, const QString &tableName,
     QSqlQuery query(m_database);
     // PostgreSQL checks the statement when it is prepared: a failed prepare holds the useful error,
     // while executing it anyway would only report a malformed EXECUTE.
-    if (!query.prepare(entity->getInsertQuery(tableName, includePrimaryKey, true))) {
-        RepositoryStatements::reportFailure(query);
-        return 0;
-    }
-    entity->bindValues(query, includePrimaryKey);
-    if (query.exec() && query.next()) {
+    const bool executed = m_connection->run(query, entity->getInsertQuery(tableName, includePrimaryKey, true),
+                                            RepositoryConnection::Effect::Writes,
+                                            [&](QSqlQuery &q) { entity->bindValues(q, includePrimaryKey); });
+    if (executed && query.next()) {
         const int key = query.value(0).toInt();
         // SQLite keeps the write transaction of a RETURNING statement open until it is finished.
         query.finish();
@@ -159,7 +194,8 @@ QStringList Repository::getTables() const
 {
     QStringList tables;
     QSqlQuery query(m_database);
-    if (query.exec(SelectTables.arg(quoteLiteral(m_database.databaseName())))) {
+    const QString sql = SelectTables.arg(quoteLiteral(m_database.databaseName()));
+    if (m_connection->run(query, sql, RepositoryConnection::Effect::Reads)) {
         while (query.next())
             tables.append(query.value(0).toString());
     }
@@ -169,6 +205,7 @@ QStringList Repository::getTables() const
 
 int Repository::postgres_setval(const QString &tableName, const QString &columnName) const
 {
+    const RepositoryConnection::Operation operation(*m_connection);
     if (tableName.isEmpty() || columnName.isEmpty())
         return 0;
     // pg_get_serial_sequence takes the table as an identifier inside a literal, and the column as a
@@ -177,7 +214,8 @@ int Repository::postgres_setval(const QString &tableName, const QString &columnN
     const QString sql = SetSequenceToLargestKey.arg(quoteLiteral(table), quoteLiteral(columnName),
                                                     quoteIdentifier(columnName), table);
     QSqlQuery query(m_database);
-    if (query.exec(sql) && query.next())
+    // Setting a sequence to the largest stored key twice sets it to the same value.
+    if (m_connection->run(query, sql, RepositoryConnection::Effect::Reads) && query.next())
         return query.value(0).toInt();
     return 0;
 }
@@ -196,15 +234,12 @@ QString Repository::getVersion() const
     return QStringLiteral("%1.%2.%3").arg(version->Version1()).arg(version->Version2()).arg(version->Version3());
 }
 
-void Repository::forEachRow(const QSqlDatabase &database, const QString &sql,
-                            const std::function<void(const QSqlQuery &)> &callback)
+void Repository::forEachRow(const QString &sql, const std::function<void(const QSqlQuery &)> &callback) const
 {
     // Forward-only: the rows stream through one at a time instead of being cached.
-    if (!database.isOpen())
-        return;
-    QSqlQuery query(database);
+    QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    if (!query.exec(sql))
+    if (!m_connection->run(query, sql, RepositoryConnection::Effect::Reads))
         return;
     while (query.next())
         callback(query);
@@ -215,20 +250,26 @@ void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
 {
     // One record, its field layout taken once, is refilled for every row; the callback's copy then
     // costs a reference count rather than a new set of fields.
+    if (!database.isOpen())
+        return;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return;
     QSqlRecord record;
-    forEachRow(database, sql, [&](const QSqlQuery &row) {
+    while (query.next()) {
         if (record.isEmpty())
-            record = row.record();
+            record = query.record();
         for (int i = 0; i < record.count(); ++i)
-            record.setValue(i, row.value(i));
+            record.setValue(i, query.value(i));
         callback(record);
-    });
+    }
 }
 
 QList<int> Repository::readKeys(const QString &sql) const
 {
     QList<int> keys;
-    forEachRecord(m_database, sql, [&keys](const QSqlRecord &record) { keys.append(record.value(0).toInt()); });
+    forEachRow(sql, [&keys](const QSqlQuery &row) { keys.append(row.value(0).toInt()); });
     return keys;
 }
 
@@ -237,103 +278,74 @@ void RepositoryStatements::reportFailure(const QSqlQuery &query)
     qDebug().noquote() << query.lastError().text();
 }
 
-bool RepositoryStatements::execReported(QSqlQuery &query)
-{
-    if (query.exec())
-        return true;
-    reportFailure(query);
-    return false;
-}
-
-bool RepositoryStatements::updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity,
+bool RepositoryStatements::updateFromProperties(RepositoryConnection &connection, const QString &sql,
+                                                const QObject *entity,
                                                 std::initializer_list<std::pair<const char *, const char *>> aliases)
 {
     static const QRegularExpression placeholderPattern(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-    QSqlQuery query(database);
-    if (!query.prepare(sql)) {
-        reportFailure(query);
+    const RepositoryConnection::Operation operation(connection);
+    if (!entity)
         return false;
-    }
-    QRegularExpressionMatchIterator it = placeholderPattern.globalMatch(sql);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        QByteArray name = match.capturedRef(1).toLatin1();
-        for (const auto &alias : aliases) {
-            if (match.capturedRef(0) == QLatin1String(alias.first))
-                name = alias.second;
+    QSqlQuery query(connection.database());
+    const auto bind = [&](QSqlQuery &q) {
+        QRegularExpressionMatchIterator it = placeholderPattern.globalMatch(sql);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            QByteArray name = match.capturedRef(1).toLatin1();
+            for (const auto &alias : aliases) {
+                if (match.capturedRef(0) == QLatin1String(alias.first))
+                    name = alias.second;
+            }
+            // Declared properties only: a dynamic property set on the object is not a column.
+            const int index = entity->metaObject()->indexOfProperty(name.constData());
+            QVariant value = index < 0 ? QVariant() : entity->metaObject()->property(index).read(entity);
+            if (value.userType() == QMetaType::QUuid)
+                value = SharedHelpers::uuidToString(value.toUuid());
+            q.bindValue(match.captured(0), value);
         }
-        // Declared properties only: a dynamic property set on the object is not a column.
-        const int index = entity->metaObject()->indexOfProperty(name.constData());
-        QVariant value = index < 0 ? QVariant() : entity->metaObject()->property(index).read(entity);
-        if (value.userType() == QMetaType::QUuid)
-            value = SharedHelpers::uuidToString(value.toUuid());
-        query.bindValue(match.captured(0), value);
-    }
-    return execReported(query);
-}
-
-namespace {
-bool execPrepared(QSqlQuery &query, const QString &sql, RepositoryStatements::BoundValues values)
-{
-    if (!query.prepare(sql))
-        return false;
-    for (const auto &value : values)
-        query.bindValue(QLatin1String(value.first), value.second);
-    return query.exec();
-}
-} // namespace
-
-bool RepositoryStatements::execBound(const QSqlDatabase &database, const QString &sql, BoundValues values)
-{
-    QSqlQuery query(database);
-    return execPrepared(query, sql, values);
-}
-
-bool RepositoryStatements::execBoundReported(const QSqlDatabase &database, const QString &sql, BoundValues values)
-{
-    QSqlQuery query(database);
-    if (execPrepared(query, sql, values))
+    };
+    if (connection.run(query, sql, RepositoryConnection::Effect::Writes, bind))
         return true;
     reportFailure(query);
     return false;
 }
 
-bool RepositoryStatements::execBoundChanging(const QSqlDatabase &database, const QString &sql, BoundValues values)
+namespace {
+bool execPrepared(RepositoryConnection &connection, QSqlQuery &query, const QString &sql,
+                  RepositoryStatements::BoundValues values)
 {
-    QSqlQuery query(database);
-    return execPrepared(query, sql, values) && query.numRowsAffected() > 0;
+    return connection.run(query, sql, RepositoryConnection::Effect::Writes, [values](QSqlQuery &q) {
+        for (const auto &value : values)
+            q.bindValue(QLatin1String(value.first), value.second);
+    });
+}
+} // namespace
+
+bool RepositoryStatements::execBound(RepositoryConnection &connection, const QString &sql, BoundValues values)
+{
+    QSqlQuery query(connection.database());
+    return execPrepared(connection, query, sql, values);
 }
 
-bool RepositoryStatements::runAsUnit(const QSqlDatabase &database, const std::function<bool()> &steps)
+bool RepositoryStatements::execBoundReported(RepositoryConnection &connection, const QString &sql,
+                                             BoundValues values)
 {
-    // A savepoint nests inside the caller's transaction on both engines, and on SQLite it also opens
-    // a transaction when there is none. PostgreSQL refuses it outside a transaction block (SQLSTATE
-    // 25P01), and only that refusal means the unit may open a transaction of its own: BEGIN inside
-    // an open transaction merely warns there, and our COMMIT would then end the caller's work.
-    const auto savepoint = QStringLiteral("SAVEPOINT ostiv_unit");
-    const auto release = QStringLiteral("RELEASE SAVEPOINT ostiv_unit");
-    const auto rollBack = QStringLiteral("ROLLBACK TO SAVEPOINT ostiv_unit");
-    const auto notInTransaction = QLatin1String("25P01");
-
-    QSqlDatabase connection = database;
-    QSqlQuery control(connection);
-    if (control.exec(savepoint)) {
-        if (steps() && control.exec(release))
-            return true;
-        control.exec(rollBack);
-        control.exec(release);
-        return false;
-    }
-    if (control.lastError().nativeErrorCode() != notInTransaction || !connection.transaction())
-        return false;
-    if (steps() && connection.commit())
+    QSqlQuery query(connection.database());
+    if (execPrepared(connection, query, sql, values))
         return true;
-    connection.rollback();
+    reportFailure(query);
     return false;
 }
 
-bool RepositoryStatements::execDirect(const QSqlDatabase &database, const QString &sql)
+bool RepositoryStatements::execBoundChanging(RepositoryConnection &connection, const QString &sql,
+                                             BoundValues values)
 {
-    QSqlQuery query(database);
-    return query.exec(sql);
+    QSqlQuery query(connection.database());
+    return execPrepared(connection, query, sql, values) && query.numRowsAffected() > 0;
+}
+
+bool RepositoryStatements::execDirect(RepositoryConnection &connection, const QString &sql)
+{
+    QSqlQuery query(connection.database());
+    return connection.run(query, sql, RepositoryConnection::Effect::Writes);
 }

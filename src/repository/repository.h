@@ -8,12 +8,14 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 class BaseEntity;
 class CurrencyEntity;
@@ -37,6 +39,7 @@ class RegionEntity;
 class VersionEntity;
 class QSqlQuery;
 class RecordMapping;
+class RepositoryConnection;
 class VatEntity;
 
 /**
@@ -50,7 +53,14 @@ class VatEntity;
  * used and destroyed on one thread (the host's main thread). Nothing is locked.
  *
  * Failures are told by results (0, false, null, an empty list). Failing INSERTs and UPDATEs also
- * write one debug line holding the driver's error text; reads and deletes fail silently.
+ * write one debug line holding the driver's error text; reads and deletes fail silently. After any
+ * operation, lastError() tells a failed statement from an empty or missing result.
+ *
+ * On a server, a connection that was lost (the backend was ended, the server restarted) is opened
+ * again by the next operation, which then runs; while the server is away, operations fail at once.
+ * A write that failed while the connection went down is never run twice, and nothing is run again
+ * inside a transaction: the host's transaction is gone with the old connection, and the new one
+ * holds an aborted transaction in its place until the host rolls back, so that its commit fails.
  */
 class OSTIVSHARED_EXPORT Repository : public QObject
 {
@@ -61,6 +71,10 @@ public:
      * that name) and opens it. PostgreSQL uses the server parameters; SQLite ignores them and opens
      * SharedHelpers::getEmbeddedDatabaseFilePath(). A failed open is not an error here: check
      * database().isOpen() and database().lastError().
+     *
+     * A server connection waits at most 10 seconds for the server to answer (PGCONNECT_TIMEOUT, when
+     * set, decides instead) and uses TCP keepalives, so that a dead server is found. Other options
+     * go through database().setConnectOptions() and apply from the next time the connection opens.
      * @throws std::invalid_argument "Недопустимый тип" for an unknown engine value, and
      * "Недопустимый тип базы данных" for DatabaseEngine::Odbc (after registering the connection).
      */
@@ -68,7 +82,10 @@ public:
                const QString &password, const QString &databaseName);
     /** Uses the connection already registered as @p connectionName, opening it if it is closed. */
     explicit Repository(const QString &connectionName);
-    /** Closes the connection (for every user of it); it stays registered. */
+    /**
+     * Closes the connection (for every user of it). The connection the engine constructor registered
+     * is removed with it; one the host registered stays.
+     */
     ~Repository() override;
 
     /** Creates the process-wide repository with the engine constructor, unless one exists already. */
@@ -83,6 +100,13 @@ public:
     QSqlDatabase database() const;
     /** @return a list kept for the host; the library itself never writes to it. */
     QStringList &log() const;
+    /**
+     * @return the error of the statement that made the last operation fail (or of the connection,
+     * when it could not be opened), and an invalid error (isValid() false) after an operation that
+     * succeeded, a read that found nothing included, or that failed without a database error (a null
+     * entity, a key that matched no row). Reads stay silent and writes report as before.
+     */
+    QSqlError lastError() const;
 
     /**
      * Inserts @p entity into @p tableName by the reflective INSERT with RETURNING of the key.
@@ -343,8 +367,7 @@ public:
 private:
     static void forEachRecord(const QSqlDatabase &database, const QString &sql,
                               std::function<void(QSqlRecord)> callback);
-    static void forEachRow(const QSqlDatabase &database, const QString &sql,
-                           const std::function<void(const QSqlQuery &)> &callback);
+    void forEachRow(const QString &sql, const std::function<void(const QSqlQuery &)> &callback) const;
     template<typename Entity, typename Result = Entity>
     QList<Result *> readList(const QString &sql, const RecordMapping &mapping) const;
     template<typename Entity> Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
@@ -360,6 +383,8 @@ private:
     QString m_connectionName;
     QSqlDatabase m_database;
     mutable QStringList m_log;
+    bool m_registered = false;
+    std::unique_ptr<RepositoryConnection> m_connection;
 
     static Repository *m_instance;
 };

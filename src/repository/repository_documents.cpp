@@ -83,39 +83,40 @@ QList<ExtendedDocumentEntity *> Repository::getDocumentsExtended(const QStringLi
 
 bool Repository::updateDocument(DocumentEntity *entity) const
 {
-    return entity && updateFromProperties(m_database, UpdateDocument, entity);
+    return updateFromProperties(*m_connection, UpdateDocument, entity);
 }
 
 bool Repository::deleteDocument(int id) const
 {
     // Removing the document but not its lines would leave orphans that no list shows and nothing
     // deletes, so the two statements go as one unit.
-    return runAsUnit(m_database, [this, id] {
-        return execBoundChanging(m_database, DeleteDocument, {{":id", id}}) && deleteExpenses(id);
+    return m_connection->runAsUnit([this, id] {
+        return execBoundChanging(*m_connection, DeleteDocument, {{":id", id}}) && deleteExpenses(id);
     });
 }
 
 bool Repository::deleteDocuments() const
 {
-    return execDirect(m_database, DeleteDocuments);
+    return execDirect(*m_connection, DeleteDocuments);
 }
 
 bool Repository::isDocumentOpened(int id) const
 {
+    const RepositoryConnection::Operation operation(*m_connection);
     if (id < 0 || !keepsOpenMarks(m_database))
-        return false;
-    if (!m_database.isOpen())
         return false;
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    return query.exec(SelectDocumentById.arg(id)) && query.next() && query.value(QStringLiteral("opened")).toInt() != 0;
+    return m_connection->run(query, SelectDocumentById.arg(id), RepositoryConnection::Effect::Reads) && query.next()
+        && query.value(QStringLiteral("opened")).toInt() != 0;
 }
 
 bool Repository::setDocumentOpened(int id, bool opened) const
 {
+    const RepositoryConnection::Operation operation(*m_connection);
     if (id < 0 || !keepsOpenMarks(m_database))
         return false;
-    return execBoundReported(m_database, SetDocumentOpened, {{":opened", opened ? 1 : 0}, {":id", id}});
+    return execBoundReported(*m_connection, SetDocumentOpened, {{":opened", opened ? 1 : 0}, {":id", id}});
 }
 
 int Repository::createExpense(const ExpenseEntity *entity, bool includePrimaryKey) const
@@ -148,20 +149,20 @@ QList<int> Repository::getExpenseIds(QUuid docGuid) const
 
 bool Repository::updateExpense(ExpenseEntity *entity)
 {
-    return entity && updateFromProperties(m_database, UpdateExpense, entity);
+    return updateFromProperties(*m_connection, UpdateExpense, entity);
 }
 
 bool Repository::deleteExpense(int id) const
 {
-    return execBound(m_database, DeleteExpense, {{":id", id}});
+    return execBound(*m_connection, DeleteExpense, {{":id", id}});
 }
 
 bool Repository::deleteExpenses(int docid) const
 {
-    return execBound(m_database, DeleteExpensesOfDocument, {{":docid", docid}});
+    return execBound(*m_connection, DeleteExpensesOfDocument, {{":docid", docid}});
 }
 
 bool Repository::deleteExpenses() const
 {
-    return execDirect(m_database, DeleteExpenses);
+    return execDirect(*m_connection, DeleteExpenses);
 }

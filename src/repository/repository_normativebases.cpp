@@ -95,21 +95,22 @@ const auto SelectParameterValues
     = QStringLiteral("SELECT par%3v FROM %1 WHERE nd = %2 GROUP BY par%3v ORDER BY min(id)");
 
 // Positions @p query on the first row named @p name; false when there is none or the look-up failed.
-bool findParameter(QSqlQuery &query, unsigned char base, const QString &name)
+bool findParameter(RepositoryConnection &connection, QSqlQuery &query, unsigned char base, const QString &name)
 {
     query.setForwardOnly(true);
-    if (!query.prepare(SelectParameterValue.arg(tableOf(base, Parameters))))
-        return false;
-    query.bindValue(QStringLiteral(":name"), name);
-    return query.exec() && query.next();
+    return connection.run(query, SelectParameterValue.arg(tableOf(base, Parameters)),
+                          RepositoryConnection::Effect::Reads,
+                          [&name](QSqlQuery &q) { q.bindValue(QStringLiteral(":name"), name); })
+        && query.next();
 }
 
 // Nothing with a key of 0 or below was ever stored, so such an update is refused without a statement.
-bool updateStoredRow(const QSqlDatabase &database, const QString &sql, const QObject *entity,
+bool updateStoredRow(RepositoryConnection &connection, const QString &sql, const QObject *entity,
                      std::initializer_list<std::pair<const char *, const char *>> aliases = {})
 {
+    const RepositoryConnection::Operation operation(connection);
     return entity && entity->property("id").toInt() > 0
-        && RepositoryStatements::updateFromProperties(database, sql, entity, aliases);
+        && RepositoryStatements::updateFromProperties(connection, sql, entity, aliases);
 }
 } // namespace
 
@@ -136,7 +137,7 @@ int Repository::createNormativeTreeEntity(unsigned char base, const NormativeTre
 
 bool Repository::updateNormativeTreeEntity(unsigned char base, NormativeTreeEntity *node) const
 {
-    return updateStoredRow(m_database, UpdateTreeNode.arg(tableOf(base, SectionTree)), node);
+    return updateStoredRow(*m_connection, UpdateTreeNode.arg(tableOf(base, SectionTree)), node);
 }
 
 QList<NormativeEntity *> Repository::getNormativeEntities(int base) const
@@ -187,7 +188,7 @@ int Repository::createNormativeEntity(unsigned char base, unsigned char kind, co
 
 bool Repository::updateNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity) const
 {
-    return updateStoredRow(m_database, UpdateNormative.arg(tableOf(base, kind)), entity);
+    return updateStoredRow(*m_connection, UpdateNormative.arg(tableOf(base, kind)), entity);
 }
 
 QList<PriceEntity *> Repository::getPrices(unsigned char base, int nd, bool ordered) const
@@ -224,7 +225,7 @@ bool Repository::updatePriceEntity(unsigned char base, PriceEntity *price)
         extraColumns = Price5Columns;
     else if (base == Base8 && qobject_cast<Price8Entity *>(price))
         extraColumns = Price8Columns;
-    return updateStoredRow(m_database, UpdatePrice.arg(tableOf(base, Prices), extraColumns), price);
+    return updateStoredRow(*m_connection, UpdatePrice.arg(tableOf(base, Prices), extraColumns), price);
 }
 
 QList<GeneralCoefficientEntity *> Repository::getGeneralCoefficients(unsigned char base, bool ordered) const
@@ -248,7 +249,7 @@ int Repository::createGeneralCoefficient(unsigned char base, const GeneralCoeffi
 
 bool Repository::updateGeneralCoefficient(unsigned char base, GeneralCoefficientEntity *coefficient) const
 {
-    return updateStoredRow(m_database, UpdateCoefficient.arg(tableOf(base, GeneralCoefficients), QString()),
+    return updateStoredRow(*m_connection, UpdateCoefficient.arg(tableOf(base, GeneralCoefficients), QString()),
                            coefficient);
 }
 
@@ -260,7 +261,7 @@ QList<NormativeParameterEntity *> Repository::getNormativeParameters(unsigned ch
 NormativeParameterEntity *Repository::getNormativeParameter(unsigned char base, const QString &name) const
 {
     QSqlQuery query(m_database);
-    if (!findParameter(query, base, name))
+    if (!findParameter(*m_connection, query, base, name))
         return nullptr;
     auto *parameter = new NormativeParameterEntity;
     Mappings::normativeParameter().map(query.record(), parameter);
@@ -269,9 +270,10 @@ NormativeParameterEntity *Repository::getNormativeParameter(unsigned char base, 
 
 bool Repository::setNormativeParameter(unsigned char base, const QString &name, const QString &value) const
 {
-    // A failed look-up counts as a missing name: the insert then tells whether the table is there.
+    // A failed look-up counts as a missing name: the insert then tells whether the table is there,
+    // and its error, as the last statement's, is the operation's.
     QSqlQuery query(m_database);
-    const bool stored = findParameter(query, base, name);
+    const bool stored = findParameter(*m_connection, query, base, name);
     query.finish();
     return stored ? updateNormativeParameter(base, name, value) : insertNormativeParameter(base, name, value);
 }
@@ -279,20 +281,20 @@ bool Repository::setNormativeParameter(unsigned char base, const QString &name, 
 QStringList Repository::getNormativeParameterValues(unsigned char base, int nd, int index) const
 {
     QStringList values;
-    forEachRow(m_database, SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index),
+    forEachRow(SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index),
                [&values](const QSqlQuery &row) { values.append(row.value(0).toString()); });
     return values;
 }
 
 bool Repository::insertNormativeParameter(unsigned char base, const QString &name, const QString &value) const
 {
-    return execBoundReported(m_database, InsertParameter.arg(tableOf(base, Parameters)),
+    return execBoundReported(*m_connection, InsertParameter.arg(tableOf(base, Parameters)),
                              {{":name", name}, {":value", value}});
 }
 
 bool Repository::updateNormativeParameter(unsigned char base, const QString &name, const QString &value) const
 {
-    return execBoundReported(m_database, UpdateParameter.arg(tableOf(base, Parameters)),
+    return execBoundReported(*m_connection, UpdateParameter.arg(tableOf(base, Parameters)),
                              {{":name", name}, {":value", value}});
 }
 
@@ -327,17 +329,17 @@ int Repository::createPrivateCoefficient(const PrivateCoefficient6Entity *coeffi
 
 bool Repository::updatePrivateCoefficient(unsigned char base, PrivateCoefficientEntity *coefficient) const
 {
-    return updateStoredRow(m_database, UpdateCoefficient.arg(tableOf(base, PrivateCoefficients), QString()),
+    return updateStoredRow(*m_connection, UpdateCoefficient.arg(tableOf(base, PrivateCoefficients), QString()),
                            coefficient);
 }
 
 bool Repository::updatePrivateCoefficient(PrivateCoefficient5Entity *coefficient) const
 {
-    return updateStoredRow(m_database, UpdateCoefficient.arg(tableOf(Base5, PrivateCoefficients), Coefficient5Columns),
+    return updateStoredRow(*m_connection, UpdateCoefficient.arg(tableOf(Base5, PrivateCoefficients), Coefficient5Columns),
                            coefficient);
 }
 
 bool Repository::updatePrivateCoefficient(PrivateCoefficient6Entity *coefficient) const
 {
-    return updateStoredRow(m_database, UpdatePrivateCoefficient6, coefficient, {{":gr", "Group"}});
+    return updateStoredRow(*m_connection, UpdatePrivateCoefficient6, coefficient, {{":gr", "Group"}});
 }

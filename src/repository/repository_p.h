@@ -5,6 +5,7 @@
 
 #include "dbmappers_p.h"
 #include "repository.h"
+#include "repositoryconnection_p.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -18,40 +19,29 @@ namespace RepositoryStatements {
 /** The failure report: one debug line holding the query's error text, nothing else. */
 void reportFailure(const QSqlQuery &query);
 
-/** Executes a prepared write; on failure writes the failure report. */
-bool execReported(QSqlQuery &query);
-
 /**
  * Prepares @p sql and binds each of its :name placeholders from the entity's property of that name
  * (UUIDs as the stored text), then executes it with the failure report. This is the UPDATE of
  * every entity: the statement text alone says which columns are written. A placeholder that differs
  * from its property's name is listed in @p aliases, e.g. {{":gr", "Group"}}.
  */
-bool updateFromProperties(const QSqlDatabase &database, const QString &sql, const QObject *entity,
+bool updateFromProperties(RepositoryConnection &connection, const QString &sql, const QObject *entity,
                           std::initializer_list<std::pair<const char *, const char *>> aliases = {});
 
 /** Values bound by placeholder name, e.g. {{":id", id}}. */
 using BoundValues = std::initializer_list<std::pair<const char *, QVariant>>;
 
 /** Prepares @p sql, binds @p values and executes it silently. */
-bool execBound(const QSqlDatabase &database, const QString &sql, BoundValues values);
+bool execBound(RepositoryConnection &connection, const QString &sql, BoundValues values);
 
 /** The same, with the failure report (for the preparation as for the execution). */
-bool execBoundReported(const QSqlDatabase &database, const QString &sql, BoundValues values);
+bool execBoundReported(RepositoryConnection &connection, const QString &sql, BoundValues values);
 
 /** The same as execBound, true only when the statement changed at least one row. */
-bool execBoundChanging(const QSqlDatabase &database, const QString &sql, BoundValues values);
+bool execBoundChanging(RepositoryConnection &connection, const QString &sql, BoundValues values);
 
-/**
- * Runs @p steps (statements on @p database) as one unit: they all stay or none does. Inside a
- * transaction the caller has open, the unit is a savepoint, so that transaction is neither committed
- * nor ended here; otherwise the unit is a transaction of its own.
- * @return true when @p steps answered true and their changes were kept.
- */
-bool runAsUnit(const QSqlDatabase &database, const std::function<bool()> &steps);
-
-/** Executes @p sql directly, silently. */
-bool execDirect(const QSqlDatabase &database, const QString &sql);
+/** Executes the write @p sql directly, silently. */
+bool execDirect(RepositoryConnection &connection, const QString &sql);
 
 } // namespace RepositoryStatements
 
@@ -60,7 +50,7 @@ QList<Result *> Repository::readList(const QString &sql, const RecordMapping &ma
 {
     QList<Result *> result;
     RecordMapping::Resolved columns;
-    forEachRow(m_database, sql, [&](const QSqlQuery &row) {
+    forEachRow(sql, [&](const QSqlQuery &row) {
         if (!columns.isResolved())
             columns = mapping.resolve(row.record());
         auto *entity = new Entity;
@@ -72,11 +62,9 @@ QList<Result *> Repository::readList(const QString &sql, const RecordMapping &ma
 
 template<typename Entity> Entity *Repository::readOne(const QString &sql, const RecordMapping &mapping) const
 {
-    if (!m_database.isOpen())
-        return nullptr;
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    if (!query.exec(sql) || !query.next())
+    if (!m_connection->run(query, sql, RepositoryConnection::Effect::Reads) || !query.next())
         return nullptr;
     auto *entity = new Entity;
     mapping.map(query.record(), entity);

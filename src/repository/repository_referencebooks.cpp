@@ -86,17 +86,17 @@ QList<VatEntity *> Repository::getVats(bool ordered)
 
 bool Repository::updateVat(const VatEntity *vat) const
 {
-    return vat && updateFromProperties(m_database, UpdateVat, vat);
+    return updateFromProperties(*m_connection, UpdateVat, vat);
 }
 
 bool Repository::deleteVat(int id) const
 {
-    return execBound(m_database, DeleteVat, {{":id", id}});
+    return execBound(*m_connection, DeleteVat, {{":id", id}});
 }
 
 bool Repository::deleteVats() const
 {
-    return execDirect(m_database, DeleteVats);
+    return execDirect(*m_connection, DeleteVats);
 }
 
 OrganizationEntity *Repository::getOrganization(int id)
@@ -133,17 +133,17 @@ int Repository::createOrganization(const OrganizationEntity *organization, bool 
 
 bool Repository::updateOrganization(OrganizationEntity *organization) const
 {
-    return organization && updateFromProperties(m_database, UpdateOrganization, organization);
+    return updateFromProperties(*m_connection, UpdateOrganization, organization);
 }
 
 bool Repository::deleteOrganization(int id) const
 {
-    return execBound(m_database, DeleteOrganization, {{":id", id}});
+    return execBound(*m_connection, DeleteOrganization, {{":id", id}});
 }
 
 bool Repository::deleteOrganizations() const
 {
-    return execDirect(m_database, DeleteOrganizations);
+    return execDirect(*m_connection, DeleteOrganizations);
 }
 
 EmployeeEntity *Repository::getEmployee(int id) const
@@ -178,23 +178,23 @@ int Repository::createEmployee(const EmployeeEntity *employee, bool includePrima
 
 bool Repository::updateEmployee(EmployeeEntity *employee) const
 {
-    return employee && updateFromProperties(m_database, UpdateEmployee, employee);
+    return updateFromProperties(*m_connection, UpdateEmployee, employee);
 }
 
 bool Repository::deleteEmployee(int id) const
 {
-    return execBound(m_database, DeleteEmployee, {{":id", id}});
+    return execBound(*m_connection, DeleteEmployee, {{":id", id}});
 }
 
 bool Repository::deleteEmployees(QUuid org) const
 {
     // The stored text form: a bound QUuid reaches the drivers in braces and would match no row.
-    return execBoundChanging(m_database, DeleteEmployeesOfOrganization, {{":org", uuidText(org)}});
+    return execBoundChanging(*m_connection, DeleteEmployeesOfOrganization, {{":org", uuidText(org)}});
 }
 
 bool Repository::deleteEmployees() const
 {
-    return execDirect(m_database, DeleteEmployees);
+    return execDirect(*m_connection, DeleteEmployees);
 }
 
 CurrencyEntity *Repository::getCurrency(int id)
@@ -219,17 +219,17 @@ int Repository::createCurrency(const CurrencyEntity *currency, bool includePrima
 
 bool Repository::updateCurrency(CurrencyEntity *currency) const
 {
-    return currency && updateFromProperties(m_database, UpdateCurrency, currency);
+    return updateFromProperties(*m_connection, UpdateCurrency, currency);
 }
 
 bool Repository::deleteCurrency(int id) const
 {
-    return execBound(m_database, DeleteCurrency, {{":id", id}});
+    return execBound(*m_connection, DeleteCurrency, {{":id", id}});
 }
 
 bool Repository::deleteCurrencies() const
 {
-    return execDirect(m_database, DeleteCurrencies);
+    return execDirect(*m_connection, DeleteCurrencies);
 }
 
 RegionEntity *Repository::getRegion(int code) const
