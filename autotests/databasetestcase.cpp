@@ -26,7 +26,8 @@ QSqlDatabase adminConnection(const QString &databaseName)
     QSqlDatabase db = QSqlDatabase::contains(AdminConnection)
         ? QSqlDatabase::database(AdminConnection, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), AdminConnection);
-    if (db.databaseName() != databaseName || !db.isOpen()) {
+    // A test may have restarted the server under an open connection.
+    if (db.databaseName() != databaseName || !db.isOpen() || !QSqlQuery(db).exec(QStringLiteral("SELECT 1"))) {
         db.close();
         db.setHostName(DatabaseTestCase::postgresHost());
         db.setPort(DatabaseTestCase::postgresPort());

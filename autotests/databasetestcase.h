@@ -13,6 +13,11 @@
 
 #include <memory>
 
+// The first line of a test that only means something on a server connection.
+#define SERVER_ONLY()                                                                                                  \
+    if (!isPostgres())                                                                                                 \
+        QSKIP("a server connection only");
+
 // Fails with the query's error text instead of a bare "returned FALSE".
 #define QVERIFY_SQL(query, expression) QVERIFY2((query).expression, qPrintable((query).lastError().text()))
 

@@ -1,35 +1,46 @@
 # A throwaway PostgreSQL cluster for the tests and benchmarks. Source this file, then call
-# pg_cluster_start (it exports OSTIV_TEST_PGHOST, OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER) and
+# pg_cluster_start (it exports OSTIV_TEST_PGHOST, OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER, and
+# OSTIV_TEST_PGCTL: a script taking "stop" or "start", for the tests of a server that goes away) and
 # pg_cluster_stop. The server listens on a unix socket in its own temporary folder only, runs as a
 # non-root user, and trusts local logins: it holds nothing but test data.
 
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 OSTIV_PG_ROOT=
-pg_as_owner=()
 
 pg_cluster_start() {
     OSTIV_PG_ROOT=$(mktemp -d /tmp/ostiv-pg.XXXXXX)
-    pg_as_owner=()
+    local as_owner=
     if [ "$(id -u)" -eq 0 ]; then
         # The server refuses to run as root.
         chown postgres: "$OSTIV_PG_ROOT"
-        pg_as_owner=(runuser -u postgres --)
+        as_owner="runuser -u postgres --"
     fi
-    (
-        cd "$OSTIV_PG_ROOT"
-        "${pg_as_owner[@]}" "$PG_BIN/initdb" -D "$OSTIV_PG_ROOT/data" -U postgres -A trust -E UTF8 \
-            --locale=C.UTF-8 >"$OSTIV_PG_ROOT/initdb.log"
-        # Durability is pointless for a cluster that is thrown away; without it the tests run faster.
-        "${pg_as_owner[@]}" "$PG_BIN/pg_ctl" -D "$OSTIV_PG_ROOT/data" -l "$OSTIV_PG_ROOT/server.log" -w \
-            -o "-c listen_addresses='' -c unix_socket_directories=$OSTIV_PG_ROOT -p 5432 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-            start >/dev/null
-    )
+    (cd "$OSTIV_PG_ROOT" && $as_owner "$PG_BIN/initdb" -D "$OSTIV_PG_ROOT/data" -U postgres -A trust -E UTF8 \
+        --locale=C.UTF-8 >"$OSTIV_PG_ROOT/initdb.log")
+    # Started and stopped by one script, which the tests use too, so that a restart comes back on
+    # the same socket with the same settings. Durability is pointless for a cluster that is thrown
+    # away; without it the tests run faster.
+    local options="-c listen_addresses='' -c unix_socket_directories=$OSTIV_PG_ROOT -p 5432"
+    options+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    cat >"$OSTIV_PG_ROOT/control" <<SCRIPT
+#!/bin/sh
+cd "$OSTIV_PG_ROOT" || exit 1
+case "\$1" in
+    start) exec $as_owner "$PG_BIN/pg_ctl" -D "$OSTIV_PG_ROOT/data" -l "$OSTIV_PG_ROOT/server.log" -w -t 60 \\
+        -o "$options" start >/dev/null ;;
+    stop) exec $as_owner "$PG_BIN/pg_ctl" -D "$OSTIV_PG_ROOT/data" -m fast -w -t 60 stop >/dev/null ;;
+    *) echo "usage: \$0 start|stop" >&2; exit 2 ;;
+esac
+SCRIPT
+    chmod 755 "$OSTIV_PG_ROOT/control"
+    "$OSTIV_PG_ROOT/control" start
     export OSTIV_TEST_PGHOST=$OSTIV_PG_ROOT OSTIV_TEST_PGPORT=5432 OSTIV_TEST_PGUSER=postgres
+    export OSTIV_TEST_PGCTL=$OSTIV_PG_ROOT/control
 }
 
 pg_cluster_stop() {
     [ -n "$OSTIV_PG_ROOT" ] || return 0
-    (cd "$OSTIV_PG_ROOT" && "${pg_as_owner[@]}" "$PG_BIN/pg_ctl" -D "$OSTIV_PG_ROOT/data" -m fast -w stop >/dev/null) || true
+    "$OSTIV_PG_ROOT/control" stop 2>/dev/null || true
     rm -rf "$OSTIV_PG_ROOT"
     OSTIV_PG_ROOT=
 }

@@ -120,11 +120,15 @@ bool RepositoryConnection::run(QSqlQuery &query, const QString &sql, Effect effe
         if (ok)
             return true;
         fail(query.lastError());
-        if (!noticeLoss(transactionWasOpen))
+        if (!noticeLoss(query.lastError(), transactionWasOpen))
             return false;
         const bool repeatable = effect == Effect::Reads || !executed;
-        if (!firstAttempt || transactionWasOpen || !repeatable)
+        if (!firstAttempt || transactionWasOpen || !repeatable) {
+            // Reopened now, so that what the host runs next, its commit or rollback included, meets
+            // the new connection rather than the dead one.
+            ensureOpen();
             return false;
+        }
         // The failure that led here is not the operation's error if the second run succeeds.
         m_lastError = earlierError;
     }
@@ -205,11 +209,19 @@ bool RepositoryConnection::transactionOpen() const
     return status != TransactionIdle && status != TransactionUnknown;
 }
 
-bool RepositoryConnection::noticeLoss(bool transactionWasOpen)
+bool RepositoryConnection::noticeLoss(const QSqlError &error, bool transactionWasOpen)
 {
+    if (m_database.driverName() != QLatin1String("QPSQL"))
+        return false;
+    // The driver closes the connection itself when a statement finds it bad. Before that, the
+    // server's own word that it ends the session (the backend was terminated, the server shuts down:
+    // class 57P) or a connection failure (class 08) arrives before libpq has seen the socket close.
     const void *connection = libpqConnection(m_database);
     const Libpq &libpq = Libpq::loaded();
-    if (!connection || !libpq.status || libpq.status(connection) != ConnectionBad)
+    const QString state = error.nativeErrorCode();
+    const bool lost = !m_database.isOpen() || state.startsWith(QLatin1String("57P"))
+        || state.startsWith(QLatin1String("08")) || (connection && libpq.status && libpq.status(connection) == ConnectionBad);
+    if (!lost)
         return false;
     m_lost = true;
     if (transactionWasOpen && !m_ownTransaction)

@@ -75,7 +75,7 @@ public:
 private:
     bool ensureOpen();
     bool transactionOpen() const;
-    bool noticeLoss(bool transactionWasOpen);
+    bool noticeLoss(const QSqlError &error, bool transactionWasOpen);
 
     QSqlDatabase m_database;
     QSqlError m_lastError;
