@@ -6,8 +6,10 @@
 #include "sharedhelpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <algorithm>
@@ -69,11 +71,6 @@ void addGlobalOptions(QCommandLineParser &parser)
     });
 }
 
-QString oneLine(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-}
-
 QString readPassword(const QString &user)
 {
     if (!::isatty(STDIN_FILENO))
@@ -131,6 +128,11 @@ void installMessageFilter()
     standardHandler = qInstallMessageHandler(messageHandler);
 }
 
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+}
+
 void fail(const QString &message)
 {
     throw CliError {CliError::Failure, message};
@@ -172,7 +174,7 @@ QString Context::password()
     return m_connection.promptAlways ? readPassword(m_connection.user) : QString();
 }
 
-Repository *Context::repository()
+Repository *Context::repository(MissingFile missing)
 {
     if (m_opened)
         return Repository::instance();
@@ -180,8 +182,13 @@ Repository *Context::repository()
     const Connection &c = m_connection;
     if (!c.postgres) {
         const QString path = SharedHelpers::getEmbeddedDatabaseFilePath();
-        if (!QFileInfo::exists(path) && !SharedDatabaseHelpers::restoreEmbeddedDatabase())
-            fail(QStringLiteral("no working database at %1, and no pristine copy to restore it from").arg(path));
+        if (!QFileInfo::exists(path)) {
+            if (missing == MissingFile::Restore && !SharedDatabaseHelpers::restoreEmbeddedDatabase())
+                fail(QStringLiteral("no working database at %1, and no pristine copy to restore it from").arg(path));
+            // SQLite creates the file when it opens it, but not its folder.
+            if (missing == MissingFile::Create && !QDir().mkpath(QFileInfo(path).path()))
+                fail(QStringLiteral("cannot create the folder of %1").arg(path));
+        }
         Repository::initInstance(DatabaseEngine::Sqlite, QString(), 0, QString(), QString(), QString());
     } else {
         Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(), c.database);
@@ -201,13 +208,70 @@ Repository *Context::repository()
     return Repository::instance();
 }
 
+void Context::readOnly(const std::function<void()> &reads)
+{
+    // A READ ONLY transaction on a server, which is rolled back after; query_only on the embedded
+    // file, which lasts until it is switched off.
+    QSqlDatabase db = repository()->database();
+    const bool server = m_connection.postgres;
+    QSqlQuery query(db);
+    const bool guarded = server ? db.transaction() && query.exec(QStringLiteral("SET TRANSACTION READ ONLY"))
+                                : query.exec(QStringLiteral("PRAGMA query_only = ON"));
+    if (!guarded)
+        fail(QStringLiteral("cannot make the read read-only: %1").arg(query.lastError().text()));
+    const auto release = [&] {
+        if (server)
+            db.rollback();
+        else
+            query.exec(QStringLiteral("PRAGMA query_only = OFF"));
+    };
+    try {
+        reads();
+    } catch (...) {
+        release();
+        throw;
+    }
+    // The server runs every statement of a text and Qt reads the first result only: a refused
+    // statement after it shows only as the transaction it aborted, which the commit then ends
+    // as a failure.
+    if (!server)
+        release();
+    else if (!db.commit())
+        fail(QStringLiteral("a statement of the read failed and nothing was changed: filters are conditions only"));
+}
+
+void Context::requireIntactFile()
+{
+    if (m_connection.postgres)
+        return;
+    const QSqlDatabase db = repository()->database();
+    QSqlQuery integrity(db);
+    if (integrity.exec(QStringLiteral("PRAGMA quick_check")) && integrity.next()
+        && integrity.value(0).toString() == QLatin1String("ok"))
+        return;
+    const QString why
+        = integrity.lastError().isValid() ? integrity.lastError().databaseText() : integrity.value(0).toString();
+    fail(QStringLiteral("the embedded database %1 is damaged (%2); ostiv restore replaces it with the pristine copy")
+             .arg(db.databaseName(), why));
+}
+
+void Context::failOnReadError() const
+{
+    const QSqlError error = Repository::instance()->lastError();
+    if (error.isValid())
+        fail(error.text());
+}
+
 void Context::requireTable(const QString &table)
 {
     const QStringList tables = repository()->database().tables();
     const bool found = std::any_of(tables.begin(), tables.end(),
                                    [&](const QString &name) { return name.compare(table, Qt::CaseInsensitive) == 0; });
-    if (!found)
+    if (!found) {
+        // A damaged file lists no tables at all.
+        requireIntactFile();
         fail(QStringLiteral("no table %1 in the database").arg(table));
+    }
 }
 
 int runCommandLine(const QStringList &arguments)
@@ -215,6 +279,7 @@ int runCommandLine(const QStringList &arguments)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QList<Command> commands = toolCommands();
+    commands += databaseCommands();
     commands += documentCommands();
     commands += referenceBookCommands();
     commands += normativeBaseCommands();
@@ -286,7 +351,7 @@ int runCommandLine(const QStringList &arguments)
         report.print(out, json);
         out.flush();
         Repository::freeInstance();
-        return 0;
+        return report.failed() ? CliError::Failure : 0;
     } catch (const CliError &error) {
         Repository::freeInstance();
         out.flush();

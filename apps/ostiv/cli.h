@@ -21,6 +21,8 @@ struct CliError
 
 [[noreturn]] void fail(const QString &message);
 [[noreturn]] void usageError(const QString &message);
+/** @p text on one line, as errors are printed. */
+QString oneLine(QString text);
 
 /** The global options and their values, as given on the command line or taken from the environment. */
 struct Connection
@@ -48,8 +50,20 @@ public:
     /** An option's value as an integer, or a usage error. */
     int intOption(const QString &name, int fallback) const;
 
-    /** Opens the repository on first use: the embedded file (restored when missing) or the server. */
-    Repository *repository();
+    /** What to do when the embedded working file does not exist. */
+    enum class MissingFile { Restore, Create };
+    /** Opens the repository on first use: the embedded file (restored or created when missing) or the server. */
+    Repository *repository(MissingFile missing = MissingFile::Restore);
+    /** @return @p result, the result of a repository read, unless the read failed: then the driver's error. */
+    template<typename Result> Result read(Result result) const
+    {
+        failOnReadError();
+        return result;
+    }
+    /** Runs @p reads where the database refuses every change; fails when it cannot be made so. */
+    void readOnly(const std::function<void()> &reads);
+    /** On the embedded file: fails, suggesting ostiv restore, unless SQLite finds the file intact. */
+    void requireIntactFile();
     /** Fails with "no table ..." unless the database has @p table. */
     void requireTable(const QString &table);
     /** The password for the server: typed at the prompt with -W, otherwise empty (libpq then reads PGPASSWORD or
@@ -57,6 +71,8 @@ public:
     QString password();
 
 private:
+    void failOnReadError() const;
+
     QCommandLineParser &m_parser;
     Connection m_connection;
     bool m_json;
@@ -77,6 +93,7 @@ QList<Command> documentCommands();
 QList<Command> referenceBookCommands();
 QList<Command> normativeBaseCommands();
 QList<Command> toolCommands();
+QList<Command> databaseCommands();
 
 /** Keeps Qt's and the library's noise off standard error (debug lines show with --verbose only). */
 void installMessageFilter();

@@ -20,8 +20,12 @@ Report listDocuments(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("docs"));
-    const QList<ExtendedDocumentEntity *> documents
-        = repository->getDocumentsExtended(context.parser().values(FilterOption));
+    QList<ExtendedDocumentEntity *> documents;
+    // The conditions are SQL as the user typed it, so the read cannot change anything: a filter
+    // such as "1=1; DROP TABLE doc_expenses" fails instead of dropping the table.
+    context.readOnly([&] {
+        documents = context.read(repository->getDocumentsExtended(context.parser().values(FilterOption)));
+    });
     Table table({{QStringLiteral("id"), QStringLiteral("Id")},
                  {QStringLiteral("nomer"), QStringLiteral("Number")},
                  {QStringLiteral("date"), QStringLiteral("Date")},
@@ -48,15 +52,15 @@ Report showDocument(Context &context)
     const QUuid guid(key);
     if (!isNumber && guid.isNull())
         usageError(QStringLiteral("\"%1\" is neither a document id nor a guid").arg(key));
-    std::unique_ptr<DocumentEntity> document(isNumber ? repository->getDocument(id) : repository->getDocument(guid));
+    std::unique_ptr<DocumentEntity> document(isNumber ? context.read(repository->getDocument(id)) : context.read(repository->getDocument(guid)));
     if (!document)
         fail(QStringLiteral("no document with %1 %2")
                  .arg(isNumber ? QStringLiteral("id") : QStringLiteral("guid"), key));
 
     // The names the display list joins in, looked up here through the reference books.
-    std::unique_ptr<OrganizationEntity> customer(repository->getOrganization(document->zakaz()));
-    std::unique_ptr<EmployeeEntity> author(repository->getEmployee(document->author()));
-    std::unique_ptr<CurrencyEntity> currency(repository->getCurrency(document->CurrencyId()));
+    std::unique_ptr<OrganizationEntity> customer(context.read(repository->getOrganization(document->zakaz())));
+    std::unique_ptr<EmployeeEntity> author(context.read(repository->getEmployee(document->author())));
+    std::unique_ptr<CurrencyEntity> currency(context.read(repository->getCurrency(document->CurrencyId())));
     QList<std::tuple<QString, QString, QVariant>> fields;
     const QMetaObject *meta = document->metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
@@ -72,7 +76,7 @@ Report showDocument(Context &context)
     Report report;
     report.addRecord(QStringLiteral("document"), QStringLiteral("Document"), fields);
     report.addTable(QStringLiteral("expenses"), QStringLiteral("Expense lines"),
-                    takeTable(repository->getExpenses(document->id(), true)));
+                    takeTable(context.read(repository->getExpenses(document->id(), true))));
     return report;
 }
 } // namespace

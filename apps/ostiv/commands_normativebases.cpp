@@ -39,23 +39,23 @@ Report baseReport(Context &context)
     if (what == QLatin1String("tree")) {
         context.requireTable(tableOf(base, 1));
         const QList<NormativeTreeEntity *> nodes = context.parser().isSet(ParentOption)
-            ? repository->getNormativeTreeEntities(base, context.intOption(ParentOption, 0))
-            : repository->getAllNormativeTreeEntities(base);
+            ? context.read(repository->getNormativeTreeEntities(base, context.intOption(ParentOption, 0)))
+            : context.read(repository->getAllNormativeTreeEntities(base));
         report.addTable(QStringLiteral("tree"), QStringLiteral("Section tree"), takeTable(nodes));
     } else if (what == QLatin1String("normatives")) {
         context.requireTable(tableOf(base, 2));
         report.addTable(QStringLiteral("normatives"), QStringLiteral("Normatives"),
-                        takeTable(repository->getNormativeEntities(base)));
+                        takeTable(context.read(repository->getNormativeEntities(base))));
     } else if (what == QLatin1String("prices")) {
         context.requireTable(tableOf(base, 3));
         report.addTable(QStringLiteral("prices"), QStringLiteral("Prices"),
-                        takeTable(repository->getPrices(base, context.intOption(NdOption, 0), true)));
+                        takeTable(context.read(repository->getPrices(base, context.intOption(NdOption, 0), true))));
     } else if (what == QLatin1String("table86")) {
         if (base != 3)
             usageError(QStringLiteral("table86 belongs to base 3"));
         context.requireTable(tableOf(base, 3));
         report.addTable(QStringLiteral("prices"), QStringLiteral("Prices of table 86"),
-                        takeTable(repository->get_prices_geo3_t86()));
+                        takeTable(context.read(repository->get_prices_geo3_t86())));
     } else if (what == QLatin1String("coefficients")) {
         // Base 6 keeps general coefficients shaped like normatives and private ones of its own shape;
         // base 5 adds two amounts to its private ones.
@@ -64,20 +64,20 @@ Report baseReport(Context &context)
         const int parent = context.intOption(ParentOption, 0);
         if (base == 6) {
             report.addTable(QStringLiteral("general"), QStringLiteral("General coefficients"),
-                            takeTable(repository->getGeneralCoefficients6()));
+                            takeTable(context.read(repository->getGeneralCoefficients6())));
             report.addTable(QStringLiteral("private"), QStringLiteral("Private coefficients"),
-                            takeTable(repository->getPrivateCoefficients6(context.intOption(NdOption, 0))));
+                            takeTable(context.read(repository->getPrivateCoefficients6(context.intOption(NdOption, 0)))));
         } else {
             report.addTable(QStringLiteral("general"), QStringLiteral("General coefficients"),
-                            takeTable(repository->getGeneralCoefficients(base, true)));
+                            takeTable(context.read(repository->getGeneralCoefficients(base, true))));
             report.addTable(QStringLiteral("private"), QStringLiteral("Private coefficients"),
-                            base == 5 ? takeTable(repository->getPrivateCoefficients5(parent))
-                                      : takeTable(repository->getPrivateCoefficients(base, parent, true)));
+                            base == 5 ? takeTable(context.read(repository->getPrivateCoefficients5(parent)))
+                                      : takeTable(context.read(repository->getPrivateCoefficients(base, parent, true))));
         }
     } else if (what == QLatin1String("parameters")) {
         context.requireTable(tableOf(base, 6));
         report.addTable(QStringLiteral("parameters"), QStringLiteral("Parameters"),
-                        takeTable(repository->getNormativeParameters(base)));
+                        takeTable(context.read(repository->getNormativeParameters(base))));
     } else if (what == QLatin1String("values")) {
         if (!context.parser().isSet(NdOption) || !context.parser().isSet(IndexOption))
             usageError(QStringLiteral("values needs --nd and --index"));
@@ -87,7 +87,7 @@ Report baseReport(Context &context)
         context.requireTable(tableOf(base, 3));
         Table table({{QStringLiteral("value"), QStringLiteral("Value")}});
         for (const QString &value :
-             repository->getNormativeParameterValues(base, context.intOption(NdOption, 0), index))
+             context.read(repository->getNormativeParameterValues(base, context.intOption(NdOption, 0), index)))
             table.addRow({value});
         report.addTable(QStringLiteral("values"), QStringLiteral("Parameter values"), table);
     } else {

@@ -18,7 +18,7 @@ Report listVats(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("sprav_nds"));
-    return Report::ofTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(repository->getVats(true)));
+    return Report::ofTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(context.read(repository->getVats(true))));
 }
 
 Report listOrganizations(Context &context)
@@ -46,7 +46,7 @@ Report listOrganizations(Context &context)
         if (!wanted.isEmpty() && type.first != wanted)
             continue;
         const QList<ExtendedOrganizationEntity *> organizations
-            = repository->getOrganizationsExtended(type.second, true);
+            = context.read(repository->getOrganizationsExtended(type.second, true));
         for (ExtendedOrganizationEntity *o : organizations)
             table.addRow(
                 {o->id(), type.first, o->name(), o->inn(), o->phone(), o->dir_name(), o->dir_dolzh(), o->guid()});
@@ -64,7 +64,7 @@ Report listEmployees(Context &context)
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("sprav_sotr"));
     return Report::ofTable(QStringLiteral("employees"), QStringLiteral("Employees"),
-                           takeTable(repository->getEmployees(guid, true)));
+                           takeTable(context.read(repository->getEmployees(guid, true))));
 }
 
 Report listCurrencies(Context &context)
@@ -72,7 +72,7 @@ Report listCurrencies(Context &context)
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("sprav_currency"));
     return Report::ofTable(QStringLiteral("currencies"), QStringLiteral("Currencies"),
-                           takeTable(repository->getCurrencies()));
+                           takeTable(context.read(repository->getCurrencies())));
 }
 
 Report listRegions(Context &context)
@@ -80,7 +80,7 @@ Report listRegions(Context &context)
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("Regions"));
     return Report::ofTable(QStringLiteral("regions"), QStringLiteral("Regions"),
-                           takeTable(repository->getRegions(true)));
+                           takeTable(context.read(repository->getRegions(true))));
 }
 } // namespace
 

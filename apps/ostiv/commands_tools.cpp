@@ -21,13 +21,14 @@
 
 namespace {
 // What the overview and info both open with: which database this is and its data version.
-void addDatabaseRecord(Report &report, Repository *repository)
+void addDatabaseRecord(Report &report, Context &context)
 {
+    Repository *repository = context.repository();
     const QSqlDatabase db = repository->database();
     report.addRecord(QStringLiteral("database"), QStringLiteral("Database"),
                      {{QStringLiteral("engine"), QStringLiteral("engine"), db.driverName()},
                       {QStringLiteral("name"), QStringLiteral("database"), db.databaseName()},
-                      {QStringLiteral("version"), QStringLiteral("data version"), repository->getVersion()}});
+                      {QStringLiteral("version"), QStringLiteral("data version"), context.read(repository->getVersion())}});
 }
 
 Report overview(Context &context)
@@ -35,14 +36,14 @@ Report overview(Context &context)
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("docs"));
     Report report;
-    addDatabaseRecord(report, repository);
-    report.addTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(repository->getVats(true)));
+    addDatabaseRecord(report, context);
+    report.addTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(context.read(repository->getVats(true))));
 
     Table customers({{QStringLiteral("id"), QStringLiteral("Id")},
                      {QStringLiteral("name"), QStringLiteral("Customer")},
                      {QStringLiteral("dir_name"), QStringLiteral("Director")}});
     const QList<ExtendedOrganizationEntity *> organizations
-        = repository->getOrganizationsExtended(OrganizationType::Customer, true);
+        = context.read(repository->getOrganizationsExtended(OrganizationType::Customer, true));
     for (ExtendedOrganizationEntity *o : organizations)
         customers.addRow({o->id(), o->name(), o->dir_name()});
     qDeleteAll(organizations);
@@ -51,7 +52,7 @@ Report overview(Context &context)
     Table currencies({{QStringLiteral("code"), QStringLiteral("Code")},
                       {QStringLiteral("name"), QStringLiteral("Currency")},
                       {QStringLiteral("name_full"), QStringLiteral("Full name")}});
-    const QList<CurrencyEntity *> currencyList = repository->getCurrencies();
+    const QList<CurrencyEntity *> currencyList = context.read(repository->getCurrencies());
     for (CurrencyEntity *c : currencyList)
         currencies.addRow({c->code(), c->name(), c->name_full()});
     qDeleteAll(currencyList);
@@ -64,7 +65,7 @@ Report overview(Context &context)
                      {QStringLiteral("author_name"), QStringLiteral("Author")},
                      {QStringLiteral("currency_name"), QStringLiteral("Currency")},
                      {QStringLiteral("stoimost"), QStringLiteral("Cost")}});
-    const QList<ExtendedDocumentEntity *> documentList = repository->getDocumentsExtended({});
+    const QList<ExtendedDocumentEntity *> documentList = context.read(repository->getDocumentsExtended({}));
     for (ExtendedDocumentEntity *d : documentList)
         documents.addRow(
             {d->id(), d->nomer(), d->date(), d->customer_name(), d->author_name(), d->currency_name(), d->stoimost()});
@@ -77,10 +78,10 @@ Report info(Context &context)
 {
     Repository *repository = context.repository();
     const QSqlDatabase db = repository->database();
-    QStringList tables = context.connection().postgres ? repository->getTables() : db.tables();
+    QStringList tables = context.connection().postgres ? context.read(repository->getTables()) : db.tables();
     tables.sort(Qt::CaseInsensitive);
     Report report;
-    addDatabaseRecord(report, repository);
+    addDatabaseRecord(report, context);
     Table table({{QStringLiteral("table"), QStringLiteral("Table")}});
     for (const QString &name : tables)
         table.addRow({name});

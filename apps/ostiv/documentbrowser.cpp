@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSortFilterProxyModel>
+#include <QSqlError>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -105,6 +106,17 @@ void DocumentBrowser::reloadCurrencies()
         m_currency->addItem(QStringLiteral("%1 (%2)").arg(currency->name_full(), currency->code()), currency->guid());
     qDeleteAll(currencies);
     m_currency->setCurrentIndex(std::max(0, m_currency->findData(current)));
+    showReadError();
+}
+
+bool DocumentBrowser::showReadError()
+{
+    // A failed read shows as an empty list; the user is told why it is empty.
+    const QSqlError error = m_repository->lastError();
+    if (!error.isValid())
+        return false;
+    m_documentTitle->setText(tr("Не удалось прочитать данные: %1").arg(error.text().simplified()));
+    return true;
 }
 
 void DocumentBrowser::reloadDocuments()
@@ -138,7 +150,8 @@ void DocumentBrowser::reloadDocuments()
     }
     qDeleteAll(documents);
     m_documentView->resizeColumnsToContents();
-    showCurrentDocument();
+    if (!showReadError())
+        showCurrentDocument();
 }
 
 void DocumentBrowser::showCurrentDocument()
@@ -162,6 +175,7 @@ void DocumentBrowser::showCurrentDocument()
     }
     qDeleteAll(lines);
     m_expenseView->resizeColumnsToContents();
+    showReadError();
 }
 
 void DocumentBrowser::selectFirstDocument()

@@ -25,6 +25,8 @@ public:
 
 private:
     void reloadCurrencies();
+    /** Tells in the title line why a read came back empty. @return true when it had failed. */
+    bool showReadError();
     void reloadDocuments();
     void showCurrentDocument();
 

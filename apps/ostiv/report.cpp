@@ -130,6 +130,11 @@ void Report::addTable(const QString &key, const QString &title, const Table &tab
     m_parts.append({key, title, table.json(), table.text()});
 }
 
+void Report::addText(const QString &key, const QString &text)
+{
+    m_parts.append({key, QString(), QJsonObject {{key, text}}, text + QLatin1Char('\n')});
+}
+
 void Report::addRecord(const QString &key, const QString &title,
                        const QList<std::tuple<QString, QString, QVariant>> &fields)
 {

@@ -41,7 +41,12 @@ public:
     /** @p fields: triples of JSON key, text label and value, in display order. */
     void addRecord(const QString &key, const QString &title,
                    const QList<std::tuple<QString, QString, QVariant>> &fields);
+    /** A line of text, under @p key in JSON. */
+    void addText(const QString &key, const QString &text);
     void print(QTextStream &out, bool json) const;
+    /** A report of problems found: printed like any other, then the command exits with status 1. */
+    void setFailed(bool failed) { m_failed = failed; }
+    bool failed() const { return m_failed; }
 
 private:
     struct Part
@@ -52,6 +57,7 @@ private:
         QString text;
     };
     QList<Part> m_parts;
+    bool m_failed = false;
 };
 
 /** A value as the text output shows it: dates in ISO form, amounts with two decimals. */
