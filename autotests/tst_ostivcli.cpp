@@ -2,6 +2,7 @@
 
 #include "sqlscript.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,6 +60,12 @@ private slots:
     void reportsErrorsOnOneLine_data();
     void reportsErrorsOnOneLine();
     void restoresTheEmbeddedDatabase();
+    void initCreatesTheSchemaOnce_data();
+    void initCreatesTheSchemaOnce();
+    void initIsOneTransaction();
+    void checkListsWhatIsMissing();
+    void checkFindsADamagedFile();
+    void filtersCannotChangeData();
     void encryptsAndDecrypts();
     void listsServerDatabases();
     void rendersTheBrowser();
@@ -66,6 +73,14 @@ private slots:
 private:
     Run ostiv(const QStringList &arguments, const QByteArray &input = QByteArray(), bool connect = true);
     QJsonArray jsonRows(const QStringList &arguments);
+    /** Runs @p sql on the database ostiv works on: the server's, or the embedded working file. */
+    bool execOnWorkingDatabase(const QString &sql);
+    /** Leaves ostiv a database without tables: an empty server schema, or no working file. */
+    void emptyTheDatabase();
+    QString workingFile() const
+    {
+        return m_home->filePath(QStringLiteral("Morvane/ostiv/Database/kavro-ostiv.sqlite"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_home;
 };
@@ -255,6 +270,7 @@ void tst_OstivCli::reportsErrorsOnOneLine_data()
     QTest::newRow("unreachable server") << QStringList {"-h", "/nonexistent-socket-folder", "-d", "x", "-w", "vat"}
                                         << false << 1 << "cannot open the database:";
     QTest::newRow("bad port") << QStringList {"-p", "port", "vat"} << false << 2 << "not a port number";
+    QTest::newRow("failed read") << QStringList {"documents", "--filter", "x = 1"} << true << 1 << "";
 }
 
 void tst_OstivCli::reportsErrorsOnOneLine()
@@ -293,6 +309,128 @@ void tst_OstivCli::restoresTheEmbeddedDatabase()
     QCOMPARE(run.status, 0);
     QVERIFY(run.out.contains(working));
     QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 3);
+}
+
+bool tst_OstivCli::execOnWorkingDatabase(const QString &sql)
+{
+    if (isPostgres())
+        return exec(sql);
+    if (!QDir().mkpath(QFileInfo(workingFile()).path()))
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("working"));
+        db.setDatabaseName(workingFile());
+        QSqlQuery query(db);
+        ok = db.open() && query.exec(sql);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("working"));
+    return ok;
+}
+
+void tst_OstivCli::emptyTheDatabase()
+{
+    if (isPostgres())
+        QVERIFY(exec(QStringLiteral("DROP SCHEMA public CASCADE")) && exec(QStringLiteral("CREATE SCHEMA public")));
+    else
+        QVERIFY(!QFile::exists(workingFile()));
+}
+
+void tst_OstivCli::initCreatesTheSchemaOnce_data()
+{
+    QTest::addColumn<bool>("sample");
+    QTest::newRow("the data version only") << false;
+    QTest::newRow("with the sample data") << true;
+}
+
+void tst_OstivCli::initCreatesTheSchemaOnce()
+{
+    QFETCH(bool, sample);
+    emptyTheDatabase();
+    QStringList arguments {QStringLiteral("init")};
+    if (sample)
+        arguments << QStringLiteral("--sample");
+    const Run created = ostiv(arguments);
+    QVERIFY2(created.status == 0, qPrintable(created.err));
+    const Run checked = ostiv({QStringLiteral("check")});
+    QCOMPARE(checked.out, QStringLiteral("ok\n"));
+    QCOMPARE(checked.status, 0);
+    const QJsonObject info = parseJson(ostiv({QStringLiteral("--json"), QStringLiteral("info")})).object();
+    QCOMPARE(info.value(QStringLiteral("database")).toObject().value(QStringLiteral("version")).toString(),
+             QStringLiteral("4.2.17"));
+    QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), sample ? 3 : 0);
+
+    // A second init refuses the database and leaves it as it is.
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("INSERT INTO sprav_nds (name, nds) VALUES ('mine', 7)")));
+    const Run again = ostiv({QStringLiteral("init"), QStringLiteral("--sample")});
+    QCOMPARE(again.status, 1);
+    QVERIFY2(again.err.startsWith(QStringLiteral("ostiv: the database already holds tables of the library (")),
+             qPrintable(again.err));
+    QCOMPARE(again.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), sample ? 4 : 1);
+}
+
+void tst_OstivCli::initIsOneTransaction()
+{
+    emptyTheDatabase();
+    // A view is no table to the clash check, but the schema's last table cannot be created beside it.
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("CREATE VIEW geo9_base6 AS SELECT 1 AS one")));
+    const Run run = ostiv({QStringLiteral("init")});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("ostiv: could not create the tables: ")), qPrintable(run.err));
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("SELECT one FROM geo9_base6")));
+    QVERIFY2(!execOnWorkingDatabase(QStringLiteral("SELECT count(*) FROM docs")), "the tables made before stay");
+}
+
+void tst_OstivCli::checkListsWhatIsMissing()
+{
+    QCOMPARE(ostiv({QStringLiteral("check")}).out, QStringLiteral("ok\n"));
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("ALTER TABLE sprav_nds DROP COLUMN nds")));
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("DROP TABLE geo5_base4")));
+    const Run run = ostiv({QStringLiteral("--json"), QStringLiteral("check")});
+    QCOMPARE(run.status, 1);
+    QStringList problems;
+    for (const QJsonValue &row : parseJson(run).array()) {
+        const QJsonObject problem = row.toObject();
+        problems.append(QStringList {problem.value(QStringLiteral("table")).toString(),
+                                     problem.value(QStringLiteral("column")).toString(),
+                                     problem.value(QStringLiteral("problem")).toString()}
+                            .join(QLatin1Char('/')));
+    }
+    QCOMPARE(
+        problems,
+        (QStringList {QStringLiteral("sprav_nds/nds/missing column"), QStringLiteral("geo5_base4//missing table")}));
+}
+
+void tst_OstivCli::checkFindsADamagedFile()
+{
+    if (isPostgres())
+        QSKIP("the embedded file only");
+    QCOMPARE(ostiv({QStringLiteral("check")}).status, 0);
+    QFile file(workingFile());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(3 * 4096));
+    file.write(QByteArray(20 * 4096, '\x5a'));
+    file.close();
+    for (const QString &command : {QStringLiteral("check"), QStringLiteral("vat")}) {
+        const Run run = ostiv({command});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QLatin1String("is damaged")) && run.err.contains(QLatin1String("ostiv restore")),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    }
+}
+
+void tst_OstivCli::filtersCannotChangeData()
+{
+    const Run run = ostiv(
+        {QStringLiteral("documents"), QStringLiteral("--filter"), QStringLiteral("1=1; DROP TABLE doc_expenses")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("SELECT count(*) FROM doc_expenses")));
+    QCOMPARE(jsonRows({QStringLiteral("documents")}).size(), 4);
 }
 
 void tst_OstivCli::encryptsAndDecrypts()

@@ -247,7 +247,8 @@ void tst_RepositoryCore::lastErrorTellsFailureFromNothingFound()
     QVERIFY2(!repo->lastError().isValid(), "a missing document is no database error");
 
     // The statement that failed inside a unit is the operation's error, not the rollback after it.
-    QVERIFY(exec(QStringLiteral("INSERT INTO docs (id, guid) VALUES (7, '%1')").arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
+    QVERIFY(exec(QStringLiteral("INSERT INTO docs (id, guid) VALUES (7, '%1')")
+                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
     QVERIFY(exec(QStringLiteral("DROP TABLE doc_expenses")));
     QVERIFY(!repo->deleteDocument(7));
     QVERIFY(failedOn("doc_expenses"));

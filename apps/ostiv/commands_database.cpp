@@ -69,10 +69,11 @@ Report init(Context &context)
 {
     const bool server = context.connection().postgres;
     const bool sample = context.parser().isSet(SampleOption);
-    QStringList statements = scriptStatements(schemaFile(server ? QStringLiteral("postgresql.sql")
-                                                                : QStringLiteral("sqlite.sql")));
+    QStringList statements
+        = scriptStatements(schemaFile(server ? QStringLiteral("postgresql.sql") : QStringLiteral("sqlite.sql")));
     const QStringList tables = createdTables(statements);
-    statements += scriptStatements(schemaFile(sample ? QStringLiteral("sample-data.sql") : QStringLiteral("version.sql")));
+    statements
+        += scriptStatements(schemaFile(sample ? QStringLiteral("sample-data.sql") : QStringLiteral("version.sql")));
 
     const QString file = server ? QString() : SharedHelpers::getEmbeddedDatabaseFilePath();
     const bool newFile = !server && !QFileInfo::exists(file);
@@ -98,6 +99,7 @@ Report init(Context &context)
     if (!error.isEmpty()) {
         db.rollback();
         if (newFile) {
+            db = QSqlDatabase(); // the last handle goes with the repository, which then unregisters it
             Repository::freeInstance();
             QFile::remove(file);
         }
@@ -135,7 +137,7 @@ const QMetaObject *baseTableEntity(int base, int kind)
     case 2:
         return &NormativeEntity::staticMetaObject;
     case 3:
-        return base == 5 ? &Price5Entity::staticMetaObject
+        return base == 5             ? &Price5Entity::staticMetaObject
             : base == 8 || base == 9 ? &Price8Entity::staticMetaObject
                                      : &PriceEntity::staticMetaObject;
     case 4:

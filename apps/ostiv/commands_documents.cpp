@@ -23,9 +23,8 @@ Report listDocuments(Context &context)
     QList<ExtendedDocumentEntity *> documents;
     // The conditions are SQL as the user typed it, so the read cannot change anything: a filter
     // such as "1=1; DROP TABLE doc_expenses" fails instead of dropping the table.
-    context.readOnly([&] {
-        documents = context.read(repository->getDocumentsExtended(context.parser().values(FilterOption)));
-    });
+    context.readOnly(
+        [&] { documents = context.read(repository->getDocumentsExtended(context.parser().values(FilterOption))); });
     Table table({{QStringLiteral("id"), QStringLiteral("Id")},
                  {QStringLiteral("nomer"), QStringLiteral("Number")},
                  {QStringLiteral("date"), QStringLiteral("Date")},
@@ -52,7 +51,8 @@ Report showDocument(Context &context)
     const QUuid guid(key);
     if (!isNumber && guid.isNull())
         usageError(QStringLiteral("\"%1\" is neither a document id nor a guid").arg(key));
-    std::unique_ptr<DocumentEntity> document(isNumber ? context.read(repository->getDocument(id)) : context.read(repository->getDocument(guid)));
+    std::unique_ptr<DocumentEntity> document(isNumber ? context.read(repository->getDocument(id))
+                                                      : context.read(repository->getDocument(guid)));
     if (!document)
         fail(QStringLiteral("no document with %1 %2")
                  .arg(isNumber ? QStringLiteral("id") : QStringLiteral("guid"), key));

@@ -65,14 +65,16 @@ Report baseReport(Context &context)
         if (base == 6) {
             report.addTable(QStringLiteral("general"), QStringLiteral("General coefficients"),
                             takeTable(context.read(repository->getGeneralCoefficients6())));
-            report.addTable(QStringLiteral("private"), QStringLiteral("Private coefficients"),
-                            takeTable(context.read(repository->getPrivateCoefficients6(context.intOption(NdOption, 0)))));
+            report.addTable(
+                QStringLiteral("private"), QStringLiteral("Private coefficients"),
+                takeTable(context.read(repository->getPrivateCoefficients6(context.intOption(NdOption, 0)))));
         } else {
             report.addTable(QStringLiteral("general"), QStringLiteral("General coefficients"),
                             takeTable(context.read(repository->getGeneralCoefficients(base, true))));
             report.addTable(QStringLiteral("private"), QStringLiteral("Private coefficients"),
-                            base == 5 ? takeTable(context.read(repository->getPrivateCoefficients5(parent)))
-                                      : takeTable(context.read(repository->getPrivateCoefficients(base, parent, true))));
+                            base == 5
+                                ? takeTable(context.read(repository->getPrivateCoefficients5(parent)))
+                                : takeTable(context.read(repository->getPrivateCoefficients(base, parent, true))));
         }
     } else if (what == QLatin1String("parameters")) {
         context.requireTable(tableOf(base, 6));

@@ -18,7 +18,8 @@ Report listVats(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("sprav_nds"));
-    return Report::ofTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(context.read(repository->getVats(true))));
+    return Report::ofTable(QStringLiteral("vat"), QStringLiteral("VAT rates"),
+                           takeTable(context.read(repository->getVats(true))));
 }
 
 Report listOrganizations(Context &context)

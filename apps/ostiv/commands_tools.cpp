@@ -25,10 +25,11 @@ void addDatabaseRecord(Report &report, Context &context)
 {
     Repository *repository = context.repository();
     const QSqlDatabase db = repository->database();
-    report.addRecord(QStringLiteral("database"), QStringLiteral("Database"),
-                     {{QStringLiteral("engine"), QStringLiteral("engine"), db.driverName()},
-                      {QStringLiteral("name"), QStringLiteral("database"), db.databaseName()},
-                      {QStringLiteral("version"), QStringLiteral("data version"), context.read(repository->getVersion())}});
+    report.addRecord(
+        QStringLiteral("database"), QStringLiteral("Database"),
+        {{QStringLiteral("engine"), QStringLiteral("engine"), db.driverName()},
+         {QStringLiteral("name"), QStringLiteral("database"), db.databaseName()},
+         {QStringLiteral("version"), QStringLiteral("data version"), context.read(repository->getVersion())}});
 }
 
 Report overview(Context &context)
@@ -37,7 +38,8 @@ Report overview(Context &context)
     context.requireTable(QStringLiteral("docs"));
     Report report;
     addDatabaseRecord(report, context);
-    report.addTable(QStringLiteral("vat"), QStringLiteral("VAT rates"), takeTable(context.read(repository->getVats(true))));
+    report.addTable(QStringLiteral("vat"), QStringLiteral("VAT rates"),
+                    takeTable(context.read(repository->getVats(true))));
 
     Table customers({{QStringLiteral("id"), QStringLiteral("Id")},
                      {QStringLiteral("name"), QStringLiteral("Customer")},

@@ -327,8 +327,7 @@ bool RepositoryStatements::execBound(RepositoryConnection &connection, const QSt
     return execPrepared(connection, query, sql, values);
 }
 
-bool RepositoryStatements::execBoundReported(RepositoryConnection &connection, const QString &sql,
-                                             BoundValues values)
+bool RepositoryStatements::execBoundReported(RepositoryConnection &connection, const QString &sql, BoundValues values)
 {
     QSqlQuery query(connection.database());
     if (execPrepared(connection, query, sql, values))
@@ -337,8 +336,7 @@ bool RepositoryStatements::execBoundReported(RepositoryConnection &connection, c
     return false;
 }
 
-bool RepositoryStatements::execBoundChanging(RepositoryConnection &connection, const QString &sql,
-                                             BoundValues values)
+bool RepositoryStatements::execBoundChanging(RepositoryConnection &connection, const QString &sql, BoundValues values)
 {
     QSqlQuery query(connection.database());
     return execPrepared(connection, query, sql, values) && query.numRowsAffected() > 0;

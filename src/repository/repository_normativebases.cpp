@@ -335,8 +335,8 @@ bool Repository::updatePrivateCoefficient(unsigned char base, PrivateCoefficient
 
 bool Repository::updatePrivateCoefficient(PrivateCoefficient5Entity *coefficient) const
 {
-    return updateStoredRow(*m_connection, UpdateCoefficient.arg(tableOf(Base5, PrivateCoefficients), Coefficient5Columns),
-                           coefficient);
+    return updateStoredRow(
+        *m_connection, UpdateCoefficient.arg(tableOf(Base5, PrivateCoefficients), Coefficient5Columns), coefficient);
 }
 
 bool Repository::updatePrivateCoefficient(PrivateCoefficient6Entity *coefficient) const

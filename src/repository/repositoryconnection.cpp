@@ -220,7 +220,8 @@ bool RepositoryConnection::noticeLoss(const QSqlError &error, bool transactionWa
     const Libpq &libpq = Libpq::loaded();
     const QString state = error.nativeErrorCode();
     const bool lost = !m_database.isOpen() || state.startsWith(QLatin1String("57P"))
-        || state.startsWith(QLatin1String("08")) || (connection && libpq.status && libpq.status(connection) == ConnectionBad);
+        || state.startsWith(QLatin1String("08"))
+        || (connection && libpq.status && libpq.status(connection) == ConnectionBad);
     if (!lost)
         return false;
     m_lost = true;
