@@ -51,6 +51,7 @@ void tst_ServerConnection::reopensAfterBackendEnded_data()
     QTest::newRow("read") << QStringLiteral("read");
     QTest::newRow("prepared write") << QStringLiteral("insert");
     QTest::newRow("update") << QStringLiteral("update");
+    QTest::newRow("delete as one unit") << QStringLiteral("unit");
 }
 
 void tst_ServerConnection::reopensAfterBackendEnded()
@@ -61,6 +62,8 @@ void tst_ServerConnection::reopensAfterBackendEnded()
     vat.set_id(1);
     vat.set_name(QStringLiteral("twenty"));
     QCOMPARE(repository()->createVat(&vat, true), 1);
+    QVERIFY(exec(QStringLiteral("INSERT INTO docs (id, guid) VALUES (5, '%1')")
+                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))));
 
     endRepositoryBackend();
     QVERIFY2(database().isOpen(), "Qt does not notice that the backend is gone");
@@ -73,6 +76,9 @@ void tst_ServerConnection::reopensAfterBackendEnded()
     } else if (operation == QLatin1String("insert")) {
         vat.set_id(2);
         QCOMPARE(repository()->createVat(&vat, true), 2);
+    } else if (operation == QLatin1String("unit")) {
+        QVERIFY(repository()->deleteDocument(5));
+        QCOMPARE(count(QStringLiteral("docs")), 0);
     } else {
         vat.set_name(QStringLiteral("changed"));
         QVERIFY(repository()->updateVat(&vat));

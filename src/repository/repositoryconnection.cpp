@@ -57,7 +57,7 @@ enum { TransactionIdle = 0, TransactionUnknown = 4 };
 const void *libpqConnection(const QSqlDatabase &database)
 {
     const QSqlDriver *driver = database.driver();
-    if (!driver || database.driverName() != QLatin1String("QPSQL"))
+    if (!driver)
         return nullptr;
     const QVariant handle = driver->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
@@ -75,7 +75,8 @@ const auto AbortLostTransaction
 
 RepositoryConnection::RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed)
     : m_database(database)
-    , m_lost(reopenWhenClosed && !database.isOpen() && database.driverName() == QLatin1String("QPSQL"))
+    , m_server(database.driverName() == QLatin1String("QPSQL"))
+    , m_lost(m_server && reopenWhenClosed && !database.isOpen())
 {
 }
 
@@ -146,6 +147,7 @@ bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
     const auto notInTransaction = QLatin1String("25P01");
 
     const Operation operation(*this);
+    const QSqlError earlierError = m_lastError;
     QSqlQuery control(m_database);
     // A savepoint changes no data, so it may run again like a read.
     if (run(control, savepoint, Effect::Reads)) {
@@ -155,20 +157,23 @@ bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
         control.exec(release);
         return false;
     }
-    if (m_lastError.nativeErrorCode() != notInTransaction)
+    if (control.lastError().nativeErrorCode() != notInTransaction)
         return false;
-    m_lastError = QSqlError();
+    m_lastError = earlierError;
     if (!m_database.transaction()) {
         fail(m_database.lastError());
         return false;
     }
+    const int opens = m_opens;
     m_ownTransaction = true;
     const bool kept = steps() && m_database.commit();
+    m_ownTransaction = false;
     if (!kept) {
         fail(m_database.lastError());
-        m_database.rollback();
+        // A transaction that went down with its connection has nothing left to roll back.
+        if (opens == m_opens)
+            m_database.rollback();
     }
-    m_ownTransaction = false;
     return kept;
 }
 
@@ -201,6 +206,8 @@ bool RepositoryConnection::ensureOpen()
 
 bool RepositoryConnection::transactionOpen() const
 {
+    if (!m_server)
+        return false;
     const void *connection = libpqConnection(m_database);
     const Libpq &libpq = Libpq::loaded();
     if (!connection || !libpq.transactionStatus)
@@ -211,7 +218,7 @@ bool RepositoryConnection::transactionOpen() const
 
 bool RepositoryConnection::noticeLoss(const QSqlError &error, bool transactionWasOpen)
 {
-    if (m_database.driverName() != QLatin1String("QPSQL"))
+    if (!m_server)
         return false;
     // The driver closes the connection itself when a statement finds it bad. Before that, the
     // server's own word that it ends the session (the backend was terminated, the server shuts down:

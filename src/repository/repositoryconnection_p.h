@@ -78,6 +78,7 @@ private:
     bool noticeLoss(const QSqlError &error, bool transactionWasOpen);
 
     QSqlDatabase m_database;
+    const bool m_server; // only a server connection can be lost, or be inside a transaction libpq tells of
     QSqlError m_lastError;
     int m_operationDepth = 0;
     int m_opens = 0;
