@@ -98,6 +98,9 @@ void tst_EntityReflection::buildsInsertStatement_data()
         << R"(INSERT INTO "sprav_nds" ("id","guid","name","nds") VALUES (:id,:guid,:name,:nds))";
     QTest::newRow("explicit table") << vat << QStringLiteral("other") << false << false
                                     << R"(INSERT INTO "other" ("guid","name","nds") VALUES (:guid,:name,:nds))";
+    QTest::newRow("a quote in the table name stays in the name")
+        << vat << QStringLiteral(R"(a" (x) SELECT 1 --)") << false << false
+        << R"(INSERT INTO "a"" (x) SELECT 1 --" ("guid","name","nds") VALUES (:guid,:name,:nds))";
     QTest::newRow("extended class writes its base's columns")
         << QSharedPointer<QObject>(new ExtendedVat) << fromClass << false << true
         << R"(INSERT INTO "sprav_nds" ("guid","name","nds") VALUES (:guid,:name,:nds) RETURNING "id")";

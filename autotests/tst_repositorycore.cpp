@@ -58,6 +58,7 @@ private slots:
     void roundTripsEveryPropertyType_data();
     void roundTripsEveryPropertyType();
     void failingInsertWritesOneReport();
+    void tableNameIsOnlyAName();
     void createEntitiesSkipsNullAndFailures_data();
     void createEntitiesSkipsNullAndFailures();
     void listReadDeliversWholeResultInOrder();
@@ -162,6 +163,31 @@ void tst_RepositoryCore::failingInsertWritesOneReport()
     QCOMPARE(catcher.all().size(), 1);
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports.first().contains(QLatin1String("no_such_table")), qPrintable(reports.first()));
+}
+
+void tst_RepositoryCore::tableNameIsOnlyAName()
+{
+    // Were the name not quoted as a name, this one would end it and go on to copy every document
+    // number into sprav_nds (both engines), using up the placeholders and hiding the rest.
+    const QString crafted
+        = QStringLiteral(R"(sprav_nds" ("name") SELECT nomer FROM docs WHERE CAST(:guid AS text) )"
+                         R"(|| CAST(:name AS text) || CAST(:nds AS text) IS NULL OR 1=1 RETURNING "id" --)");
+    QVERIFY(exec(QStringLiteral("INSERT INTO docs (nomer) VALUES ('N-1'), ('N-2')")));
+    VatEntity vat;
+    {
+        MessageCatcher catcher;
+        QCOMPARE(repository()->createEntity(&vat, crafted, false), 0);
+        QList<BaseEntity *> entities {&vat};
+        repository()->createEntities(entities, crafted, false);
+    }
+    QCOMPARE(count(QStringLiteral("sprav_nds")), 0);
+
+    // A name with a quote in it is a name like any other.
+    const QString odd = QStringLiteral(R"(odd"name)");
+    QVERIFY(
+        exec(QStringLiteral(R"(CREATE TABLE "odd""name" (id integer PRIMARY KEY, guid text, name text, nds real))")));
+    vat.set_id(3);
+    QCOMPARE(repository()->createEntity(&vat, odd, true), 3);
 }
 
 void tst_RepositoryCore::createEntitiesSkipsNullAndFailures_data()

@@ -4,6 +4,7 @@
 #include "repository_p.h"
 #include "repositoryconnection_p.h"
 #include "sharedhelpers.h"
+#include "sqlquoting_p.h"
 #include "versionentity.h"
 
 #include <QDebug>
@@ -24,17 +25,6 @@ const auto SetSequenceToLargestKey
     = QStringLiteral("select setval(pg_get_serial_sequence(%1, %2), (select max(%3) from %4));");
 const auto SelectVersions = QStringLiteral("SELECT * from \"tabVersion\"");
 const auto OfDataType = QStringLiteral(" WHERE \"DataType\" = %1");
-
-// Names from the host go into the text quoted, so that a quote inside them cannot end the name.
-QString quoteLiteral(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-QString quoteIdentifier(QString name)
-{
-    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
 
 // No endless waits on a server that does not answer: a connect timeout unless PGCONNECT_TIMEOUT
 // sets one (an option given here would override it), and keepalives that find a dead peer of an
@@ -194,7 +184,7 @@ QStringList Repository::getTables() const
 {
     QStringList tables;
     QSqlQuery query(m_database);
-    const QString sql = SelectTables.arg(quoteLiteral(m_database.databaseName()));
+    const QString sql = SelectTables.arg(quoteSqlLiteral(m_database.databaseName()));
     if (m_connection->run(query, sql, RepositoryConnection::Effect::Reads)) {
         while (query.next())
             tables.append(query.value(0).toString());
@@ -210,9 +200,9 @@ int Repository::postgres_setval(const QString &tableName, const QString &columnN
         return 0;
     // pg_get_serial_sequence takes the table as an identifier inside a literal, and the column as a
     // literal that is already read case-sensitively.
-    const QString table = quoteIdentifier(tableName);
-    const QString sql = SetSequenceToLargestKey.arg(quoteLiteral(table), quoteLiteral(columnName),
-                                                    quoteIdentifier(columnName), table);
+    const QString table = quoteSqlIdentifier(tableName);
+    const QString sql = SetSequenceToLargestKey.arg(quoteSqlLiteral(table), quoteSqlLiteral(columnName),
+                                                    quoteSqlIdentifier(columnName), table);
     QSqlQuery query(m_database);
     // Setting a sequence to the largest stored key twice sets it to the same value.
     if (m_connection->run(query, sql, RepositoryConnection::Effect::Reads) && query.next())

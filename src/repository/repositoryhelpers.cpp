@@ -2,6 +2,7 @@
 
 #include "entitycolumns_p.h"
 #include "sharedhelpers.h"
+#include "sqlquoting_p.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -25,18 +26,19 @@ QString RepositoryHelpers::getInsertQuery(const QObject *object, const QString &
     QStringList columns;
     QStringList placeholders;
     forEachColumn(object, includePrimaryKey, [&](const QMetaProperty &property) {
-        columns.append(QLatin1Char('"') + QLatin1String(property.name()) + QLatin1Char('"'));
+        columns.append(quoteSqlIdentifier(QLatin1String(property.name())));
         placeholders.append(placeholder(property));
     });
     if (columns.isEmpty())
         return QString();
 
     // One multi-argument arg() so that a '%' in a name cannot be taken for a later place marker.
-    QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(tableName, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
+    QString sql
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoteSqlIdentifier(tableName), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
     const QString key = getPrimaryKey(object);
     if (returning && !key.isEmpty())
-        sql += QStringLiteral(" RETURNING \"%1\"").arg(key);
+        sql += QStringLiteral(" RETURNING %1").arg(quoteSqlIdentifier(key));
     return sql;
 }
 
