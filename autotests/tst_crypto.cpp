@@ -5,6 +5,7 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +54,8 @@ private slots:
     void decryptsEveryIntegrityForm();
     void startsEveryCipherTextAnew();
     void rejectsDamagedTextSilently();
+    void refusesDecompressionBombs_data();
+    void refusesDecompressionBombs();
     void warnsOnForeignText_data();
     void warnsOnForeignText();
     void readsTheKeyFromTheSystemSetting();
@@ -142,6 +145,37 @@ void tst_Crypto::rejectsDamagedTextSilently()
     QVERIFY(Crypto::decryptToString(QString()).isEmpty());
     QVERIFY(Crypto::decryptToString(QStringLiteral("AwI=")).isEmpty()); // two bytes only
     QVERIFY(catcher.all().isEmpty());
+}
+
+void tst_Crypto::refusesDecompressionBombs_data()
+{
+    QTest::addColumn<QByteArray>("payload"); // compressed as qCompress writes it: size, then zlib
+    QTest::addColumn<bool>("accepted");
+    const auto withDeclaredSize = [](QByteArray compressed, quint32 size) {
+        qToBigEndian(size, compressed.data());
+        return compressed;
+    };
+    const QByteArray atLimit(CryptoPrivate::MaxInflatedSize, 'a');
+    const QByteArray overLimit(CryptoPrivate::MaxInflatedSize + 1, 'a');
+    const QByteArray bomb = qCompress(QByteArray(32 << 20, '\0'), 9);
+    QTest::newRow("at the limit") << qCompress(atLimit, 9) << true;
+    QTest::newRow("one byte over it") << qCompress(overLimit, 9) << false;
+    QTest::newRow("4 GB declared, a few bytes sent")
+        << withDeclaredSize(qCompress(QByteArray("x")), 0xFFFFFFFFu) << false;
+    QTest::newRow("32 MB behind a declared 10 bytes") << withDeclaredSize(bomb, 10) << false;
+    QTest::newRow("declared larger than it inflates") << withDeclaredSize(qCompress(QByteArray("abc")), 4) << false;
+    QTest::newRow("a size and no stream") << QByteArray("\0\0\0\x05", 4) << false;
+}
+
+void tst_Crypto::refusesDecompressionBombs()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, accepted);
+    const QString cipherText = CryptoPrivate::seal(payload, 1 | 2, 0x42, 0x5C21A7E94D03B86FULL);
+    MessageCatcher catcher;
+    const QString text = Crypto::decryptToString(cipherText);
+    QCOMPARE(text.size(), accepted ? CryptoPrivate::MaxInflatedSize : 0);
+    QCOMPARE(catcher.all(), QStringList());
 }
 
 void tst_Crypto::warnsOnForeignText_data()

@@ -5,7 +5,7 @@
 #   scripts/install-deps.sh --docs   also Doxygen, for the API documentation
 set -euo pipefail
 
-packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5sql5-psql)
+packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5sql5-psql zlib1g-dev)
 case "${1:-}" in
     --tests) packages+=(postgresql-15) ;;
     --docs) packages+=(doxygen) ;;

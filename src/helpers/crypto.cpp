@@ -7,6 +7,9 @@
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <atomic>
 
@@ -69,7 +72,55 @@ quint16 checksum(const QByteArray &payload)
 {
     return qChecksum(payload.constData(), uint(payload.size()), Qt::ChecksumIso3309);
 }
+
+// Inflates qCompress's form (the inflated size as four big-endian bytes, then a zlib stream) into
+// exactly the size it declares, and only up to CryptoPrivate::MaxInflatedSize. qUncompress trusts
+// the declared size and grows its buffer for as long as the stream goes on, so a few bytes of
+// cipher text could make it allocate gigabytes.
+bool inflateBounded(const QByteArray &compressed, QByteArray &inflated)
+{
+    if (compressed.size() < 4)
+        return false;
+    const quint32 declared = qFromBigEndian<quint32>(compressed.constData());
+    if (declared > quint32(CryptoPrivate::MaxInflatedSize))
+        return false;
+    inflated.resize(int(declared));
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData() + 4));
+    stream.avail_in = uInt(compressed.size() - 4);
+    stream.next_out = reinterpret_cast<Bytef *>(inflated.data());
+    stream.avail_out = uInt(declared);
+    // A stream that wants more room than it declared stops here with Z_BUF_ERROR.
+    const bool complete = inflate(&stream, Z_FINISH) == Z_STREAM_END && stream.total_out == declared;
+    inflateEnd(&stream);
+    return complete;
+}
 } // namespace
+
+QString CryptoPrivate::seal(const QByteArray &payload, quint8 flags, quint8 startByte, quint64 key)
+{
+    QByteArray block;
+    block.reserve(1 + Sha1Size + payload.size());
+    block.append(char(startByte));
+    if (flags & Checksum16) {
+        const quint16 crc = checksum(payload);
+        block.append(char(crc >> 8));
+        block.append(char(crc & 0xFF));
+    } else if (flags & Sha1Digest) {
+        block.append(QCryptographicHash::hash(payload, QCryptographicHash::Sha1));
+    }
+    block.append(payload);
+    chain(block, key);
+
+    QByteArray envelope;
+    envelope.reserve(2 + block.size());
+    envelope.append(FormatVersion);
+    envelope.append(char(flags));
+    envelope.append(block);
+    return QString::fromLatin1(envelope.toBase64());
+}
 
 void CryptoPrivate::setRandomByteSource(RandomByteSource source)
 {
@@ -100,22 +151,7 @@ QString Crypto::encryptToString(const QString &text)
         payload = compressed;
         flags |= Compressed;
     }
-    const quint16 crc = checksum(payload);
-
-    QByteArray block;
-    block.reserve(3 + payload.size());
-    block.append(char(randomByte()));
-    block.append(char(crc >> 8));
-    block.append(char(crc & 0xFF));
-    block.append(payload);
-    chain(block, getKey());
-
-    QByteArray envelope;
-    envelope.reserve(2 + block.size());
-    envelope.append(FormatVersion);
-    envelope.append(char(flags));
-    envelope.append(block);
-    return QString::fromLatin1(envelope.toBase64());
+    return CryptoPrivate::seal(payload, flags, randomByte(), getKey());
 }
 
 QString Crypto::decryptToString(const QString &cipherText)
@@ -147,8 +183,12 @@ QString Crypto::decryptToString(const QString &cipherText)
         if (QCryptographicHash::hash(payload, QCryptographicHash::Sha1) != stored)
             return QString();
     }
-    if (flags & Compressed)
-        payload = qUncompress(payload);
+    if (flags & Compressed) {
+        QByteArray inflated;
+        if (!inflateBounded(payload, inflated))
+            return QString();
+        payload = inflated;
+    }
     // The whole payload: a text may hold U+0000, and stopping there would cut it short.
     return QString::fromUtf8(payload.constData(), payload.size());
 }

@@ -24,7 +24,8 @@ public:
     static QString encryptToString(const QString &text);
     /**
      * @return the plain text, or an empty string when @p cipherText is not a valid cipher text
-     * (a wrong format version also writes a warning).
+     * (a wrong format version also writes a warning). A compressed text that declares or inflates
+     * to more than 1 MiB is refused the same way, so a forged cipher text cannot exhaust memory.
      */
     static QString decryptToString(const QString &cipherText);
 
