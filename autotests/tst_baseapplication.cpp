@@ -1,6 +1,7 @@
 #include "applicationprobe.h"
 #include "baseapplication.h"
 #include "shareddatabasehelpers.h"
+#include "shareddatabasehelpers_p.h"
 #include "sharedhelpers.h"
 
 #include <QLineEdit>
@@ -8,6 +9,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +102,8 @@ private slots:
     void otherKeysPassThrough();
     void restoresEmbeddedDatabase_data();
     void restoresEmbeddedDatabase();
+    void restoreSurvivesInterruption_data();
+    void restoreSurvivesInterruption();
 
 private:
     TestApplication *app() const { return static_cast<TestApplication *>(BaseApplication::instance()); }
@@ -302,6 +308,109 @@ void tst_BaseApplication::restoresEmbeddedDatabase()
     // No temporary copy is left behind.
     QCOMPARE(QDir(workingFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kavro-ostiv.sqlite.")),
              QStringList());
+}
+
+namespace {
+using SharedDatabaseHelpersPrivate::RestoreStep;
+RestoreStep stopAt = RestoreStep::CopyWritten;
+
+// An SQLite file whose table t holds @p marker in its first row, then @p rows of filler. The new
+// file lays out its pages unlike the old one (a table before t), as the real pristine copy does,
+// so that old pages played back into it show.
+bool makeDatabase(const QString &path, const QString &marker, int rows)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        ok = QDir().mkpath(QFileInfo(path).path()) && db.open()
+            && (marker != QLatin1String("new") || query.exec(QStringLiteral("CREATE TABLE other (y TEXT)")))
+            && query.exec(QStringLiteral("CREATE TABLE t (x TEXT)")) && db.transaction()
+            && query.exec(QStringLiteral("INSERT INTO t VALUES ('%1')").arg(marker));
+        for (int i = 0; ok && i < rows; ++i)
+            ok = query.exec(
+                QStringLiteral("INSERT INTO t VALUES ('%1')").arg(QString(200, QLatin1Char('f')) + QString::number(i)));
+        ok = ok && db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    return ok;
+}
+
+// Opens @p path as the next user would (playing back whatever journal lies beside it) and tells
+// whose file it is: the marker of an intact file, or what is wrong with it.
+QString inspect(const QString &path)
+{
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (!db.open() || !query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+            result = QStringLiteral("unreadable: ") + query.lastError().text();
+        else if (query.value(0).toString() != QLatin1String("ok"))
+            result = QStringLiteral("damaged: ") + query.value(0).toString();
+        else if (!query.exec(QStringLiteral("SELECT count(*) FROM t WHERE x = 'overwritten'")) || !query.next()
+                 || query.value(0).toInt() != 0)
+            result = QStringLiteral("holds a write that never committed");
+        else if (query.exec(QStringLiteral("SELECT x FROM t WHERE rowid = 1")) && query.next())
+            result = query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return result;
+}
+
+QStringList leftovers(const QString &working)
+{
+    QStringList found;
+    for (const char *suffix : {"-journal", "-wal", "-shm", ".restoring"}) {
+        if (QFile::exists(working + QLatin1String(suffix)))
+            found.append(QLatin1String(suffix));
+    }
+    return found;
+}
+} // namespace
+
+void tst_BaseApplication::restoreSurvivesInterruption_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("afterwards");
+    QTest::newRow("dies after writing the copy") << int(RestoreStep::CopyWritten) << QStringLiteral("old");
+    QTest::newRow("dies after settling the old file") << int(RestoreStep::OldFileSettled) << QStringLiteral("old");
+    QTest::newRow("dies after clearing its journal") << int(RestoreStep::CompanionsCleared) << QStringLiteral("old");
+    QTest::newRow("dies after the rename") << int(RestoreStep::Renamed) << QStringLiteral("new");
+}
+
+void tst_BaseApplication::restoreSurvivesInterruption()
+{
+    QFETCH(int, step);
+    QFETCH(QString, afterwards);
+    QTemporaryDir resources;
+    app()->resourceDir = resources.path();
+    QVERIFY(makeDatabase(resources.filePath(QStringLiteral("Database/kavro-ostiv.sqlite")), QStringLiteral("new"), 10));
+    const QString working = SharedHelpers::getEmbeddedDatabaseFilePath();
+    QFile::remove(QFileInfo(working).path()); // an earlier case may have left a file in the folder's place
+    QDir(QFileInfo(working).path()).removeRecursively();
+    QVERIFY(makeDatabase(working, QStringLiteral("old"), 5000));
+
+    // What a user restores over: a writer killed inside its transaction, whose journal is hot.
+    QProcess writer;
+    writer.start(QStringLiteral(SQLITE_CHILD), {QStringLiteral("die-in-write"), working});
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo(working + QLatin1String("-journal")).size() > 0);
+
+    stopAt = RestoreStep(step);
+    SharedDatabaseHelpersPrivate::setRestoreInterruption([](RestoreStep reached) { return reached == stopAt; });
+    const bool restored = SharedDatabaseHelpers::restoreEmbeddedDatabase();
+    SharedDatabaseHelpersPrivate::setRestoreInterruption(nullptr);
+    QVERIFY(!restored);
+    QCOMPARE(inspect(working), afterwards);
+
+    // The next restore finishes the job and leaves nothing beside the file.
+    QVERIFY(SharedDatabaseHelpers::restoreEmbeddedDatabase());
+    QCOMPARE(inspect(working), QStringLiteral("new"));
+    QCOMPARE(leftovers(working), QStringList());
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "shareddatabasehelpers.h"
 
 #include "baseapplication.h"
+#include "shareddatabasehelpers_p.h"
 #include "sharedhelpers.h"
 
 #include <QCoreApplication>
@@ -8,11 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 const auto PristineDatabaseRelativePath = QLatin1String("/Database/kavro-ostiv.sqlite");
@@ -23,29 +32,76 @@ const auto MaintenanceDatabase = QLatin1String("postgres");
 const auto SelectConnectableDatabases = QStringLiteral(
     "SELECT datname FROM pg_database WHERE has_database_privilege(CAST(:user AS name), datname, 'CONNECT') "
     "and not datistemplate AND datallowconn AND datname <> 'postgres' order by datname");
-// The journal and write-ahead log of a replaced SQLite file: left beside the new file, SQLite would
-// replay them into it.
+// The rollback journal and write-ahead log of an SQLite file. SQLite takes them for the file's own
+// whatever file bears the name: beside a replaced file, they would be replayed into the new one.
 const char *const SqliteCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+const auto StagingSuffix = QLatin1String(".restoring");
+const auto SettlingConnection = QLatin1String("helpers-settle-database");
 constexpr qint64 CopyChunk = 1 << 16;
+// SQLite's "busy" and "locked": another process has the file open, and it is not ours to replace.
+const QLatin1String FileInUseCodes[] = {QLatin1String("5"), QLatin1String("6")};
 
-// Writes a copy of @p source under a temporary name beside @p target, then renames it over the
-// target; on any failure the target is untouched.
-bool replaceFile(const QString &source, const QString &target)
+SharedDatabaseHelpersPrivate::Interruption interruption = nullptr;
+
+bool interrupted(SharedDatabaseHelpersPrivate::RestoreStep step)
+{
+    return interruption && interruption(step);
+}
+
+bool hasCompanions(const QString &database)
+{
+    for (const char *suffix : SqliteCompanionSuffixes) {
+        if (QFileInfo::exists(database + QLatin1String(suffix)))
+            return true;
+    }
+    return false;
+}
+
+// Writes a complete copy of @p source to @p target, down to the disk, or nothing that stays.
+bool copyFile(const QString &source, const QString &target)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
+    bool ok = true;
+    while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(CopyChunk);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            break;
-        }
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
-    return in.error() == QFile::NoError && out.commit();
+    ok = ok && in.error() == QFile::NoError && out.flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(out.handle()) == 0;
+#endif
+    out.close();
+    if (!ok)
+        out.remove();
+    return ok;
+}
+
+/**
+ * Lets SQLite finish what a writer that died left behind: a hot rollback journal is played back
+ * into the old file and deleted, a write-ahead log checkpointed and removed, as on any open. The old
+ * file is then whole without them. @return false when another process has the file open.
+ */
+bool settleOldFile(const QString &database)
+{
+    QString code;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SettlingConnection);
+        db.setDatabaseName(database);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                code = query.lastError().nativeErrorCode();
+            query.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(SettlingConnection);
+    return std::none_of(std::begin(FileInUseCodes), std::end(FileInUseCodes),
+                        [&code](QLatin1String inUse) { return code == inUse; });
 }
 
 bool sameContents(const QString &first, const QString &second)
@@ -62,8 +118,14 @@ bool sameContents(const QString &first, const QString &second)
 }
 } // namespace
 
+void SharedDatabaseHelpersPrivate::setRestoreInterruption(Interruption stop)
+{
+    interruption = stop;
+}
+
 bool SharedDatabaseHelpers::restoreEmbeddedDatabase()
 {
+    using SharedDatabaseHelpersPrivate::RestoreStep;
     BaseApplication *application = BaseApplication::instance();
     if (!application)
         return false;
@@ -71,12 +133,39 @@ bool SharedDatabaseHelpers::restoreEmbeddedDatabase()
                                  .filePath(application->getResourceDir() + PristineDatabaseRelativePath);
     if (!QFileInfo::exists(pristine))
         return false;
-
     const QString working = SharedHelpers::getEmbeddedDatabaseFilePath();
-    if (!QDir().mkpath(QFileInfo(working).absolutePath()) || !replaceFile(pristine, working))
+    if (!QDir().mkpath(QFileInfo(working).absolutePath()))
         return false;
+
+    // Wherever a restore stops, the working file is the old one with its own journal or log, or
+    // the new one with none; the copy under a fixed name is replaced by the next restore.
+    const QString staging = working + StagingSuffix;
+    QFile::remove(staging);
+    if (!copyFile(pristine, staging))
+        return false;
+    if (interrupted(RestoreStep::CopyWritten))
+        return false;
+
+    if (hasCompanions(working) && QFileInfo::exists(working) && !settleOldFile(working)) {
+        QFile::remove(staging);
+        return false;
+    }
+    if (interrupted(RestoreStep::OldFileSettled))
+        return false;
+    // What SQLite could not play back belongs to a file too damaged to open: nothing is lost with it.
     for (const char *suffix : SqliteCompanionSuffixes)
         QFile::remove(working + QLatin1String(suffix));
+    if (interrupted(RestoreStep::CompanionsCleared))
+        return false;
+
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(staging).toStdString(), QFile::encodeName(working).toStdString(), error);
+    if (error) {
+        QFile::remove(staging);
+        return false;
+    }
+    if (interrupted(RestoreStep::Renamed))
+        return false;
     return sameContents(pristine, working);
 }
 

@@ -14,12 +14,15 @@ public:
      * Replaces the working SQLite file (SharedHelpers::getEmbeddedDatabaseFilePath) by the pristine
      * copy "Database/kavro-ostiv.sqlite" below BaseApplication::getResourceDir() (a relative
      * resource folder is taken below the executable's folder). The copy is written beside the
-     * working file under a temporary name and then swapped in, so the old file stays whole until
-     * the new one is complete; the folder of the working file is created when missing. Close the
-     * repository first: a file held open may not be replaced.
+     * working file (as "<file>.restoring") and then renamed over it, so the old file stays whole
+     * until the new one is complete; the folder of the working file is created when missing. A
+     * journal or log that a crashed writer left beside the old file is first played back by SQLite
+     * and so never reaches the new file. Wherever the process dies, the working file is the old one
+     * with its own journal, or the new one with none. Close the repository first: a file that
+     * another connection holds is not replaced.
      * @return true when the working file is afterwards a byte-for-byte copy of the pristine one;
-     * false when there is no pristine copy, no BaseApplication, or the copy failed (the old working
-     * file is then left as it was).
+     * false when there is no pristine copy, no BaseApplication, the file is in use, or the copy
+     * failed (the old working file is then left as it was).
      */
     static bool restoreEmbeddedDatabase();
 
