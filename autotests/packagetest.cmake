@@ -12,7 +12,10 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
-run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix")
+# The host is compiled as this tree is (a sanitized library needs a sanitized host to link).
+run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix"
+    "-DCMAKE_CXX_COMPILER=${HOST_CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${HOST_CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${HOST_LINKER_FLAGS}")
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 
 # The host opens the embedded database below its per-user data folder, kept in the scratch folder:

@@ -3,13 +3,19 @@
 #   scripts/install-deps.sh          what building and running needs
 #   scripts/install-deps.sh --tests  also the PostgreSQL server the tests start
 #   scripts/install-deps.sh --docs   also Doxygen, for the API documentation
+#   scripts/install-deps.sh --clang  also clang with its sanitizer and libFuzzer runtimes
+# The options combine.
 set -euo pipefail
 
 packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5sql5-psql zlib1g-dev)
-case "${1:-}" in
-    --tests) packages+=(postgresql-15) ;;
-    --docs) packages+=(doxygen) ;;
-esac
+for option in "$@"; do
+    case "$option" in
+        --tests) packages+=(postgresql-15) ;;
+        --docs) packages+=(doxygen) ;;
+        --clang) packages+=(clang libclang-rt-dev) ;;
+        *) echo "usage: $0 [--tests] [--docs] [--clang]" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
