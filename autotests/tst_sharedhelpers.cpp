@@ -140,6 +140,8 @@ void tst_SharedHelpers::readsNumbersWithEitherDecimalMark_data()
     QTest::newRow("empty") << QString() << false << 0.0;
     QTest::newRow("group separator") << QStringLiteral("1 000,5") << false << 0.0;
     QTest::newRow("both marks") << QStringLiteral("1,000.5") << false << 0.0;
+    QTest::newRow("too large") << QStringLiteral("1E404") << false << 0.0;
+    QTest::newRow("too large, negative") << QStringLiteral("-2,5e999") << false << 0.0;
 }
 
 void tst_SharedHelpers::readsNumbersWithEitherDecimalMark()

@@ -33,9 +33,15 @@
 
 namespace {
 const QMetaObject *const Entities[] = {
-    &DocumentEntity::staticMetaObject,    &ExpenseEntity::staticMetaObject,   &VatEntity::staticMetaObject,
-    &OrganizationEntity::staticMetaObject, &EmployeeEntity::staticMetaObject, &CurrencyEntity::staticMetaObject,
-    &RegionEntity::staticMetaObject,      &PriceEntity::staticMetaObject,     &PrivateCoefficient6Entity::staticMetaObject,
+    &DocumentEntity::staticMetaObject,
+    &ExpenseEntity::staticMetaObject,
+    &VatEntity::staticMetaObject,
+    &OrganizationEntity::staticMetaObject,
+    &EmployeeEntity::staticMetaObject,
+    &CurrencyEntity::staticMetaObject,
+    &RegionEntity::staticMetaObject,
+    &PriceEntity::staticMetaObject,
+    &PrivateCoefficient6Entity::staticMetaObject,
 };
 
 QVariant value(FuzzInput &input)
@@ -77,8 +83,7 @@ QString fieldName(FuzzInput &input)
 }
 
 // Maps into an @p Entity through the mapper of its class or of a base class it shares a mapper with.
-template<typename Entity, typename Base>
-void map(void (*mapper)(const QSqlRecord &, Base *), const QSqlRecord &record)
+template<typename Entity, typename Base> void map(void (*mapper)(const QSqlRecord &, Base *), const QSqlRecord &record)
 {
     const std::unique_ptr<Entity> entity(new Entity);
     mapper(record, entity.get());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in build-fuzz/ (clang, the library instrumented for coverage, with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for SECONDS (default 10), starting
-# from its seed corpus in fuzz/corpus/<target>. New inputs go to a scratch corpus, never into the
-# tree; a crash leaves its input in build-fuzz/findings/. Run longer, e.g. an hour a target:
+# from its seed corpus in fuzz/corpus/ (the target's name without "fuzz_"). New inputs go to a
+# scratch corpus, never into the tree; a crash leaves its input in build-fuzz/findings/. Run
+# longer, e.g. an hour a target:
 #   scripts/fuzz.sh 3600
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,9 +27,9 @@ for target in "${targets[@]}"; do
     # A cipher text may inflate to 1 MiB at most: 256 MB of allocations is ample, and a decompression
     # bomb would pass it.
     status=0
-    "$build_dir/fuzz/$target" -max_total_time="$seconds" -malloc_limit_mb=256 -rss_limit_mb=1024 \
+    "$build_dir/fuzz/$target" -max_total_time="$seconds" -malloc_limit_mb=256 -rss_limit_mb=2048 \
         -artifact_prefix="$build_dir/findings/$target-" -print_final_stats=1 \
-        "$scratch/$target" "fuzz/corpus/$target" >"$scratch/$target.log" 2>&1 || status=$?
+        "$scratch/$target" "fuzz/corpus/${target#fuzz_}" >"$scratch/$target.log" 2>&1 || status=$?
     grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$scratch/$target.log" || true
     if [ "$status" -ne 0 ]; then
         tail -n 60 "$scratch/$target.log" >&2

@@ -93,7 +93,13 @@ double SharedHelpers::toDoubleEx(QString text, bool *ok)
 {
     if (text.contains(QLatin1Char(',')))
         text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return text.toDouble(ok);
+    bool converted = false;
+    const double value = text.toDouble(&converted);
+    if (ok)
+        *ok = converted;
+    // QString::toDouble answers a number beyond the range of a double with infinity while it
+    // reports failure; a text that is refused reads as 0.
+    return converted ? value : 0.0;
 }
 
 double SharedHelpers::toDoubleEx(const QString &text, double fallback)
