@@ -64,6 +64,7 @@ private slots:
     void listReadDeliversWholeResultInOrder();
     void failedReadsAndDeletesAreSilent();
     void lastErrorTellsFailureFromNothingFound();
+    void keptStatementsOutliveTheHostReopening();
     void logIsTheHostsAlone();
     void destroyingClosesButKeepsConnection();
     void instanceLifecycle();
@@ -285,6 +286,25 @@ void tst_RepositoryCore::lastErrorTellsFailureFromNothingFound()
     QVERIFY(failedOn("sprav_nds"));
     QCOMPARE(repo->getVat(1), nullptr);
     QVERIFY(failedOn("sprav_nds"));
+}
+
+void tst_RepositoryCore::keptStatementsOutliveTheHostReopening()
+{
+    // The repository keeps its prepared statements; a host that closes and opens the connection
+    // under it leaves them stale, and the next calls must prepare them anew without a word.
+    VatEntity vat;
+    vat.set_id(1);
+    QCOMPARE(repository()->createVat(&vat, true), 1);
+    QVERIFY(repository()->updateVat(&vat));
+    MessageCatcher catcher;
+    database().close();
+    QVERIFY(database().open());
+    vat.set_id(2);
+    QCOMPARE(repository()->createVat(&vat, true), 2);
+    vat.set_name(QStringLiteral("again"));
+    QVERIFY2(repository()->updateVat(&vat), qPrintable(repository()->lastError().text()));
+    QCOMPARE(scalar(QStringLiteral("SELECT name FROM sprav_nds WHERE id = 2")).toString(), vat.name());
+    QCOMPARE(catcher.all(), QStringList());
 }
 
 void tst_RepositoryCore::logIsTheHostsAlone()

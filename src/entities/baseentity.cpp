@@ -1,8 +1,7 @@
 #include "baseentity.h"
 
-#include "entitycolumns_p.h"
+#include "entitydescription_p.h"
 #include "repositoryhelpers.h"
-#include "sharedhelpers.h"
 
 #include <QSqlQuery>
 
@@ -33,12 +32,5 @@ QString BaseEntity::getInsertQuery(bool includePrimaryKey, bool returning) const
 
 void BaseEntity::bindValues(QSqlQuery &query, bool includePrimaryKey) const
 {
-    // UUIDs are stored as braceless text: the reads filter on that text, and a bound QUuid would
-    // reach the drivers in braces.
-    forEachColumn(this, includePrimaryKey, [this, &query](const QMetaProperty &property) {
-        QVariant value = property.read(this);
-        if (property.userType() == QMetaType::QUuid)
-            value = SharedHelpers::uuidToString(value.toUuid());
-        query.bindValue(placeholder(property), value);
-    });
+    EntityDescription::of(this).bindByName(query, this, includePrimaryKey, EntityDescription::Uuids::AsStoredText);
 }

@@ -1,6 +1,7 @@
 #include "repository.h"
 
 #include "baseentity.h"
+#include "entitydescription_p.h"
 #include "repository_p.h"
 #include "repositoryconnection_p.h"
 #include "sharedhelpers.h"
@@ -9,7 +10,6 @@
 
 #include <QDebug>
 #include <QMetaProperty>
-#include <QRegularExpression>
 #include <QSqlError>
 
 #include <memory>
@@ -83,12 +83,13 @@ Repository::Repository(const QString &connectionName)
 
 Repository::~Repository()
 {
+    // The kept statements are freed while their connection is still open.
+    m_connection->release();
     if (m_database.isOpen())
         m_database.close();
     // The connection this repository registered goes with it, so that the next repository registers
     // its own without Qt's "duplicate connection name" warning. One registered by the host stays.
     if (m_registered) {
-        m_connection->release();
         m_database = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
     }
@@ -146,37 +147,47 @@ int Repository::createEntity(const BaseEntity *entity, bool includePrimaryKey) c
 void Repository::createEntities(const QList<BaseEntity *> &entities, const QString &tableName,
                                 bool includePrimaryKey) const
 {
-    const RepositoryConnection::Operation operation(*m_connection);
-    for (const BaseEntity *entity : entities) {
-        if (entity)
-            insertEntity(entity, tableName, includePrimaryKey);
-    }
+    insertEntities(
+        entities, [&tableName](const BaseEntity *) { return tableName; }, includePrimaryKey);
 }
 
 void Repository::createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const
 {
+    insertEntities(
+        entities, [](const BaseEntity *entity) { return entity->getTableName(); }, includePrimaryKey);
+}
+
+void Repository::insertEntities(const QList<BaseEntity *> &entities,
+                                const std::function<QString(const BaseEntity *)> &tableOf, bool includePrimaryKey) const
+{
+    // One unit, so that the rows are written together (one commit on SQLite instead of one each),
+    // and a savepoint per row, so that a failing row is taken back alone and the others stay.
     const RepositoryConnection::Operation operation(*m_connection);
-    for (const BaseEntity *entity : entities) {
-        if (entity)
-            insertEntity(entity, entity->getTableName(), includePrimaryKey);
-    }
+    m_connection->runAsUnit([&] {
+        for (const BaseEntity *entity : entities) {
+            if (entity)
+                m_connection->runAlone([&] { return insertEntity(entity, tableOf(entity), includePrimaryKey) != 0; });
+        }
+        return true;
+    });
 }
 
 int Repository::insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const
 {
-    QSqlQuery query(m_database);
-    // PostgreSQL checks the statement when it is prepared: a failed prepare holds the useful error,
-    // while executing it anyway would only report a malformed EXECUTE.
-    const bool executed = m_connection->run(query, entity->getInsertQuery(tableName, includePrimaryKey, true),
-                                            RepositoryConnection::Effect::Writes,
-                                            [&](QSqlQuery &q) { entity->bindValues(q, includePrimaryKey); });
-    if (executed && query.next()) {
-        const int key = query.value(0).toInt();
+    // The statement is prepared once per table and kept; the values are bound by position.
+    const EntityDescription &description = EntityDescription::of(entity);
+    QSqlQuery *query = m_connection->runPrepared(
+        description.insertStatement(tableName, includePrimaryKey, true), RepositoryConnection::Effect::Writes,
+        [&](QSqlQuery &q) { description.bindInOrder(q, entity, includePrimaryKey); });
+    if (query && query->next()) {
+        const int key = query->value(0).toInt();
         // SQLite keeps the write transaction of a RETURNING statement open until it is finished.
-        query.finish();
+        query->finish();
         return key;
     }
-    RepositoryStatements::reportFailure(query);
+    if (query)
+        query->finish();
+    RepositoryStatements::reportFailure(query ? query->lastError() : m_connection->statementError());
     return 0;
 }
 
@@ -263,48 +274,30 @@ QList<int> Repository::readKeys(const QString &sql) const
     return keys;
 }
 
-void RepositoryStatements::reportFailure(const QSqlQuery &query)
+void RepositoryStatements::reportFailure(const QSqlError &error)
 {
-    qDebug().noquote() << query.lastError().text();
+    qDebug().noquote() << error.text();
 }
 
 bool RepositoryStatements::updateFromProperties(RepositoryConnection &connection, const QString &sql,
                                                 const QObject *entity,
                                                 std::initializer_list<std::pair<const char *, const char *>> aliases)
 {
-    static const QRegularExpression placeholderPattern(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
     const RepositoryConnection::Operation operation(connection);
     if (!entity)
         return false;
-    QSqlQuery query(connection.database());
-    const auto bind = [&](QSqlQuery &q) {
-        QRegularExpressionMatchIterator it = placeholderPattern.globalMatch(sql);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            QByteArray name = match.capturedRef(1).toLatin1();
-            for (const auto &alias : aliases) {
-                if (match.capturedRef(0) == QLatin1String(alias.first))
-                    name = alias.second;
-            }
-            // Declared properties only: a dynamic property set on the object is not a column.
-            const int index = entity->metaObject()->indexOfProperty(name.constData());
-            QVariant value = index < 0 ? QVariant() : entity->metaObject()->property(index).read(entity);
-            if (value.userType() == QMetaType::QUuid)
-                value = SharedHelpers::uuidToString(value.toUuid());
-            q.bindValue(match.captured(0), value);
-        }
-    };
-    if (connection.run(query, sql, RepositoryConnection::Effect::Writes, bind))
+    const EntityDescription &description = EntityDescription::of(entity);
+    if (connection.runPrepared(sql, RepositoryConnection::Effect::Writes,
+                               [&](QSqlQuery &q) { description.bindStatement(q, entity, sql, aliases); }))
         return true;
-    reportFailure(query);
+    reportFailure(connection.statementError());
     return false;
 }
 
 namespace {
-bool execPrepared(RepositoryConnection &connection, QSqlQuery &query, const QString &sql,
-                  RepositoryStatements::BoundValues values)
+QSqlQuery *execPrepared(RepositoryConnection &connection, const QString &sql, RepositoryStatements::BoundValues values)
 {
-    return connection.run(query, sql, RepositoryConnection::Effect::Writes, [values](QSqlQuery &q) {
+    return connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [values](QSqlQuery &q) {
         for (const auto &value : values)
             q.bindValue(QLatin1String(value.first), value.second);
     });
@@ -313,23 +306,21 @@ bool execPrepared(RepositoryConnection &connection, QSqlQuery &query, const QStr
 
 bool RepositoryStatements::execBound(RepositoryConnection &connection, const QString &sql, BoundValues values)
 {
-    QSqlQuery query(connection.database());
-    return execPrepared(connection, query, sql, values);
+    return execPrepared(connection, sql, values);
 }
 
 bool RepositoryStatements::execBoundReported(RepositoryConnection &connection, const QString &sql, BoundValues values)
 {
-    QSqlQuery query(connection.database());
-    if (execPrepared(connection, query, sql, values))
+    if (execPrepared(connection, sql, values))
         return true;
-    reportFailure(query);
+    reportFailure(connection.statementError());
     return false;
 }
 
 bool RepositoryStatements::execBoundChanging(RepositoryConnection &connection, const QString &sql, BoundValues values)
 {
-    QSqlQuery query(connection.database());
-    return execPrepared(connection, query, sql, values) && query.numRowsAffected() > 0;
+    const QSqlQuery *query = execPrepared(connection, sql, values);
+    return query && query->numRowsAffected() > 0;
 }
 
 bool RepositoryStatements::execDirect(RepositoryConnection &connection, const QString &sql)

@@ -116,7 +116,10 @@ public:
     int createEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
     /** The same, into the table named by the entity's "table" class information. */
     int createEntity(const BaseEntity *entity, bool includePrimaryKey) const;
-    /** Inserts each non-null entity into @p tableName; a failing one is reported and skipped. No transaction. */
+    /**
+     * Inserts each non-null entity into @p tableName, as one unit (inside the caller's transaction
+     * through a savepoint); a failing one is reported and taken back alone, and the others stay.
+     */
     void createEntities(const QList<BaseEntity *> &entities, const QString &tableName, bool includePrimaryKey) const;
     /** Inserts each non-null entity into its own table. */
     void createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const;
@@ -374,6 +377,8 @@ private:
     /** The first column of every row of @p sql, as keys. */
     QList<int> readKeys(const QString &sql) const;
     int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
+    void insertEntities(const QList<BaseEntity *> &entities, const std::function<QString(const BaseEntity *)> &tableOf,
+                        bool includePrimaryKey) const;
     int createNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity,
                               bool includePrimaryKey) const;
     bool updateNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity) const;

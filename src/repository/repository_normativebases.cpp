@@ -94,14 +94,18 @@ const auto UpdateParameter = QStringLiteral("UPDATE %1 SET value=:value WHERE na
 const auto SelectParameterValues
     = QStringLiteral("SELECT par%3v FROM %1 WHERE nd = %2 GROUP BY par%3v ORDER BY min(id)");
 
-// Positions @p query on the first row named @p name; false when there is none or the look-up failed.
-bool findParameter(RepositoryConnection &connection, QSqlQuery &query, unsigned char base, const QString &name)
+// The kept look-up of the first row named @p name, positioned on it; null when there is none or
+// the look-up failed. The caller finishes the query.
+QSqlQuery *findParameter(RepositoryConnection &connection, unsigned char base, const QString &name)
 {
-    query.setForwardOnly(true);
-    return connection.run(query, SelectParameterValue.arg(tableOf(base, Parameters)),
-                          RepositoryConnection::Effect::Reads,
-                          [&name](QSqlQuery &q) { q.bindValue(QStringLiteral(":name"), name); })
-        && query.next();
+    QSqlQuery *query = connection.runPrepared(SelectParameterValue.arg(tableOf(base, Parameters)),
+                                              RepositoryConnection::Effect::Reads,
+                                              [&name](QSqlQuery &q) { q.bindValue(QStringLiteral(":name"), name); });
+    if (query && query->next())
+        return query;
+    if (query)
+        query->finish();
+    return nullptr;
 }
 
 // Nothing with a key of 0 or below was ever stored, so such an update is refused without a statement.
@@ -260,11 +264,12 @@ QList<NormativeParameterEntity *> Repository::getNormativeParameters(unsigned ch
 
 NormativeParameterEntity *Repository::getNormativeParameter(unsigned char base, const QString &name) const
 {
-    QSqlQuery query(m_database);
-    if (!findParameter(*m_connection, query, base, name))
+    QSqlQuery *query = findParameter(*m_connection, base, name);
+    if (!query)
         return nullptr;
     auto *parameter = new NormativeParameterEntity;
-    Mappings::normativeParameter().map(query.record(), parameter);
+    Mappings::normativeParameter().map(query->record(), parameter);
+    query->finish();
     return parameter;
 }
 
@@ -272,9 +277,10 @@ bool Repository::setNormativeParameter(unsigned char base, const QString &name, 
 {
     // A failed look-up counts as a missing name: the insert then tells whether the table is there,
     // and its error, as the last statement's, is the operation's.
-    QSqlQuery query(m_database);
-    const bool stored = findParameter(*m_connection, query, base, name);
-    query.finish();
+    QSqlQuery *query = findParameter(*m_connection, base, name);
+    const bool stored = query;
+    if (query)
+        query->finish();
     return stored ? updateNormativeParameter(base, name, value) : insertNormativeParameter(base, name, value);
 }
 

@@ -16,14 +16,14 @@
 
 namespace RepositoryStatements {
 
-/** The failure report: one debug line holding the query's error text, nothing else. */
-void reportFailure(const QSqlQuery &query);
+/** The failure report: one debug line holding the failed statement's error text, nothing else. */
+void reportFailure(const QSqlError &error);
 
 /**
- * Prepares @p sql and binds each of its :name placeholders from the entity's property of that name
- * (UUIDs as the stored text), then executes it with the failure report. This is the UPDATE of
+ * Runs @p sql (prepared once and kept) with each of its :name placeholders bound from the entity's
+ * property of that name (UUIDs as the stored text), with the failure report. This is the UPDATE of
  * every entity: the statement text alone says which columns are written. A placeholder that differs
- * from its property's name is listed in @p aliases, e.g. {{":gr", "Group"}}.
+ * from its property's name is listed in @p aliases, e.g. {{":gr", "Group"}}. False for a null entity.
  */
 bool updateFromProperties(RepositoryConnection &connection, const QString &sql, const QObject *entity,
                           std::initializer_list<std::pair<const char *, const char *>> aliases = {});
@@ -31,7 +31,7 @@ bool updateFromProperties(RepositoryConnection &connection, const QString &sql, 
 /** Values bound by placeholder name, e.g. {{":id", id}}. */
 using BoundValues = std::initializer_list<std::pair<const char *, QVariant>>;
 
-/** Prepares @p sql, binds @p values and executes it silently. */
+/** Runs @p sql (prepared once and kept) with @p values bound, silently. */
 bool execBound(RepositoryConnection &connection, const QString &sql, BoundValues values);
 
 /** The same, with the failure report (for the preparation as for the execution). */

@@ -2,12 +2,15 @@
 
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
 #endif
 
 namespace {
@@ -20,13 +23,15 @@ struct Libpq
     using Status = int (*)(const void *connection);
     Status status = nullptr; // PQstatus: CONNECTION_OK 0, CONNECTION_BAD 1
     Status transactionStatus = nullptr; // PQtransactionStatus: IDLE 0, ACTIVE 1, INTRANS 2, INERROR 3, UNKNOWN 4
+    Status socket = nullptr; // PQsocket: the connection's socket, -1 without one
 
     static const Libpq &loaded()
     {
         static Libpq libpq;
-        if (!libpq.status || !libpq.transactionStatus) {
+        if (!libpq.status || !libpq.transactionStatus || !libpq.socket) {
             libpq.status = reinterpret_cast<Status>(symbol("PQstatus"));
             libpq.transactionStatus = reinterpret_cast<Status>(symbol("PQtransactionStatus"));
+            libpq.socket = reinterpret_cast<Status>(symbol("PQsocket"));
         }
         return libpq;
     }
@@ -52,7 +57,11 @@ private:
 };
 
 enum { ConnectionBad = 1 };
-enum { TransactionIdle = 0, TransactionUnknown = 4 };
+enum { TransactionIdle = 0, TransactionInBlock = 2, TransactionFailedInBlock = 3 };
+
+// The server's "prepared statement does not exist": a kept statement the connection no longer
+// knows, because the host closed and opened it again. Nothing was run.
+const auto UnknownStatement = QLatin1String("26000");
 
 const void *libpqConnection(const QSqlDatabase &database)
 {
@@ -63,6 +72,14 @@ const void *libpqConnection(const QSqlDatabase &database)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
         return nullptr;
     return *static_cast<void *const *>(handle.constData());
+}
+
+// SQLite's driver finalizes every statement when the connection is closed, also one a repository
+// keeps; run again, it would do nothing and report success.
+bool statementGone(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    return qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0 && !*static_cast<void *const *>(handle.constData());
 }
 
 // What a new connection runs when the host's transaction went down with the old one: the host's
@@ -80,9 +97,30 @@ RepositoryConnection::RepositoryConnection(const QSqlDatabase &database, bool re
 {
 }
 
+RepositoryConnection::~RepositoryConnection() = default;
+
 void RepositoryConnection::release()
 {
+    dropKeptStatements();
     m_database = QSqlDatabase();
+}
+
+void RepositoryConnection::dropKeptStatements(const QString &sql)
+{
+    // The server's driver frees each statement as it goes (DEALLOCATE), and warns when it cannot:
+    // on a connection that is gone or was opened anew, or inside an aborted transaction, that is
+    // expected and nothing is left to free. The warning is kept off the host's log; every other
+    // message passes.
+    static QtMessageHandler passOn = nullptr;
+    passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (!message.startsWith(QLatin1String("Unable to free statement")))
+            passOn(type, context, message);
+    });
+    if (sql.isNull())
+        m_prepared.clear();
+    else
+        m_prepared.remove(sql);
+    qInstallMessageHandler(passOn);
 }
 
 void RepositoryConnection::fail(const QSqlError &error)
@@ -91,39 +129,22 @@ void RepositoryConnection::fail(const QSqlError &error)
         m_lastError = error;
 }
 
-bool RepositoryConnection::run(QSqlQuery &query, const QString &sql, Effect effect, const Bind &bind)
+bool RepositoryConnection::runStatement(Effect effect, const std::function<Attempt()> &attempt)
 {
     const Operation operation(*this);
     const QSqlError earlierError = m_lastError;
     for (bool firstAttempt = true;; firstAttempt = false) {
-        const int opens = m_opens;
         if (!ensureOpen())
             return false;
-        // A query made before the connection was reopened belongs to the old one.
-        if (!firstAttempt || opens != m_opens) {
-            const bool forwardOnly = query.isForwardOnly();
-            query = QSqlQuery(m_database);
-            query.setForwardOnly(forwardOnly);
-        }
-        const bool transactionWasOpen = m_ownTransaction || transactionOpen();
-        bool executed = false; // a write that was executed may have been applied, whatever the answer
-        bool ok = false;
-        if (bind) {
-            if (query.prepare(sql)) {
-                bind(query);
-                executed = true;
-                ok = query.exec();
-            }
-        } else {
-            executed = true;
-            ok = query.exec(sql);
-        }
-        if (ok)
+        const bool transactionWasOpen = m_ownTransaction || transaction() == Transaction::Open;
+        const Attempt result = attempt();
+        if (result.ok)
             return true;
-        fail(query.lastError());
-        if (!noticeLoss(query.lastError(), transactionWasOpen))
+        m_statementError = result.error;
+        fail(result.error);
+        if (!noticeLoss(result.error, transactionWasOpen))
             return false;
-        const bool repeatable = effect == Effect::Reads || !executed;
+        const bool repeatable = effect == Effect::Reads || !result.reachedServer;
         if (!firstAttempt || transactionWasOpen || !repeatable) {
             // Reopened now, so that what the host runs next, its commit or rollback included, meets
             // the new connection rather than the dead one.
@@ -135,31 +156,84 @@ bool RepositoryConnection::run(QSqlQuery &query, const QString &sql, Effect effe
     }
 }
 
+bool RepositoryConnection::run(QSqlQuery &query, const QString &sql, Effect effect)
+{
+    int opens = m_opens;
+    return runStatement(effect, [&]() -> Attempt {
+        // A query made before the connection was reopened belongs to the old one.
+        if (opens != m_opens) {
+            const bool forwardOnly = query.isForwardOnly();
+            query = QSqlQuery(m_database);
+            query.setForwardOnly(forwardOnly);
+            opens = m_opens;
+        }
+        const bool ok = query.exec(sql);
+        return {ok, true, ok ? QSqlError() : query.lastError()};
+    });
+}
+
+QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, const Bind &bind)
+{
+    QSqlQuery *result = nullptr;
+    runStatement(effect, [&]() -> Attempt {
+        std::shared_ptr<QSqlQuery> query = m_prepared.value(sql);
+        if (query && statementGone(*query)) {
+            query.reset();
+            dropKeptStatements(sql);
+        }
+        for (bool kept = bool(query);; kept = false) {
+            if (!query) {
+                query = std::make_shared<QSqlQuery>(m_database);
+                query->setForwardOnly(true);
+                if (!query->prepare(sql))
+                    return {false, false, query->lastError()};
+                m_prepared.insert(sql, query);
+            }
+            bind(*query);
+            if (query->exec()) {
+                result = query.get();
+                return {true, true, QSqlError()};
+            }
+            const QSqlError error = query->lastError();
+            if (!kept || error.nativeErrorCode() != UnknownStatement)
+                return {false, true, error};
+            query.reset();
+            dropKeptStatements(sql);
+        }
+    });
+    return result;
+}
+
 bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
 {
-    // A savepoint nests inside the caller's transaction on both engines, and on SQLite it also opens
-    // a transaction when there is none. PostgreSQL refuses it outside a transaction block (SQLSTATE
-    // 25P01), and only that refusal means the unit may open a transaction of its own: BEGIN inside
-    // an open transaction merely warns there, and our COMMIT would then end the caller's work.
     const auto savepoint = QStringLiteral("SAVEPOINT ostiv_unit");
     const auto release = QStringLiteral("RELEASE SAVEPOINT ostiv_unit");
     const auto rollBack = QStringLiteral("ROLLBACK TO SAVEPOINT ostiv_unit");
     const auto notInTransaction = QLatin1String("25P01");
 
     const Operation operation(*this);
-    const QSqlError earlierError = m_lastError;
-    QSqlQuery control(m_database);
-    // A savepoint changes no data, so it may run again like a read.
-    if (run(control, savepoint, Effect::Reads)) {
-        if (steps() && run(control, release, Effect::Writes))
-            return true;
-        control.exec(rollBack);
-        control.exec(release);
+    if (!ensureOpen())
         return false;
+    // A savepoint nests inside the caller's transaction on both engines, and on SQLite it also opens
+    // a transaction when there is none. The server refuses one outside a transaction block, so
+    // there the unit is a transaction of its own when libpq says none is open. BEGIN inside an open
+    // transaction merely warns there, and our COMMIT would then end the caller's work.
+    if (!m_server || transaction() != Transaction::None) {
+        QSqlQuery control(m_database);
+        const QSqlError earlierError = m_lastError;
+        // A savepoint changes no data, so it may run again like a read.
+        if (run(control, savepoint, Effect::Reads)) {
+            if (steps() && run(control, release, Effect::Writes))
+                return true;
+            control.exec(rollBack);
+            control.exec(release);
+            return false;
+        }
+        // Refused outside a transaction block: libpq could not tell, so the refusal did.
+        if (control.lastError().nativeErrorCode() != notInTransaction)
+            return false;
+        m_lastError = earlierError;
     }
-    if (control.lastError().nativeErrorCode() != notInTransaction)
-        return false;
-    m_lastError = earlierError;
     if (!m_database.transaction()) {
         fail(m_database.lastError());
         return false;
@@ -177,9 +251,35 @@ bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
     return kept;
 }
 
+bool RepositoryConnection::runAlone(const std::function<bool()> &step)
+{
+    // SQLite takes back a failed statement alone and the transaction goes on; the server aborts the
+    // whole transaction, unless the statement ran inside a savepoint of its own.
+    if (!m_server)
+        return step();
+    const auto savepoint = QStringLiteral("SAVEPOINT ostiv_step");
+    const auto release = QStringLiteral("RELEASE SAVEPOINT ostiv_step");
+    const auto rollBack = QStringLiteral("ROLLBACK TO SAVEPOINT ostiv_step");
+    QSqlQuery control(m_database);
+    if (!run(control, savepoint, Effect::Reads))
+        return false;
+    const bool ok = step();
+    if (!ok)
+        control.exec(rollBack);
+    control.exec(release);
+    return ok;
+}
+
 bool RepositoryConnection::ensureOpen()
 {
+    if (!m_lost && m_server && serverHungUp()) {
+        m_lost = true;
+        m_hostTransactionLost = transaction() == Transaction::Open && !m_ownTransaction;
+    }
     if (m_lost) {
+        // Dropped before the new connection exists: freeing them there could only fail, and inside
+        // a transaction that failure would abort it.
+        dropKeptStatements();
         m_database.close();
         if (!m_database.open()) {
             fail(m_database.lastError());
@@ -204,16 +304,48 @@ bool RepositoryConnection::ensureOpen()
     return true;
 }
 
-bool RepositoryConnection::transactionOpen() const
+RepositoryConnection::Transaction RepositoryConnection::transaction() const
 {
     if (!m_server)
-        return false;
+        return Transaction::Unknown;
     const void *connection = libpqConnection(m_database);
     const Libpq &libpq = Libpq::loaded();
     if (!connection || !libpq.transactionStatus)
+        return Transaction::Unknown;
+    // A command in progress (the rest of a result not read yet) says nothing of a transaction block.
+    switch (libpq.transactionStatus(connection)) {
+    case TransactionIdle:
+        return Transaction::None;
+    case TransactionInBlock:
+    case TransactionFailedInBlock:
+        return Transaction::Open;
+    default:
+        return Transaction::Unknown;
+    }
+}
+
+bool RepositoryConnection::serverHungUp() const
+{
+#ifdef Q_OS_UNIX
+    const void *connection = libpqConnection(m_database);
+    const Libpq &libpq = Libpq::loaded();
+    if (!connection || !libpq.socket)
         return false;
-    const int status = libpq.transactionStatus(connection);
-    return status != TransactionIdle && status != TransactionUnknown;
+    const int socket = libpq.socket(connection);
+    if (socket < 0)
+        return true;
+    // Between statements the server has nothing to say but its goodbye: an error message before it
+    // closes the connection (the backend was terminated, the server shuts down), or the closed
+    // socket itself. A notice, a notification or a parameter report ('N', 'A', 'S') is no goodbye.
+    pollfd waiting {socket, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0)
+        return false;
+    char first = 0;
+    const ssize_t peeked = ::recv(socket, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked <= 0 || (first != 'N' && first != 'A' && first != 'S');
+#else
+    return false;
+#endif
 }
 
 bool RepositoryConnection::noticeLoss(const QSqlError &error, bool transactionWasOpen)

@@ -1,11 +1,9 @@
 #include "repositoryhelpers.h"
 
-#include "entitycolumns_p.h"
+#include "entitydescription_p.h"
 #include "sharedhelpers.h"
-#include "sqlquoting_p.h"
 
 #include <QSqlQuery>
-#include <QStringList>
 
 QString RepositoryHelpers::getTableName(const QObject *object)
 {
@@ -20,26 +18,9 @@ QString RepositoryHelpers::getPrimaryKey(const QObject *object)
 QString RepositoryHelpers::getInsertQuery(const QObject *object, const QString &tableName, bool includePrimaryKey,
                                           bool returning)
 {
-    if (!object || tableName.isEmpty())
+    if (!object)
         return QString();
-
-    QStringList columns;
-    QStringList placeholders;
-    forEachColumn(object, includePrimaryKey, [&](const QMetaProperty &property) {
-        columns.append(quoteSqlIdentifier(QLatin1String(property.name())));
-        placeholders.append(placeholder(property));
-    });
-    if (columns.isEmpty())
-        return QString();
-
-    // One multi-argument arg() so that a '%' in a name cannot be taken for a later place marker.
-    QString sql
-        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoteSqlIdentifier(tableName), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
-    const QString key = getPrimaryKey(object);
-    if (returning && !key.isEmpty())
-        sql += QStringLiteral(" RETURNING %1").arg(quoteSqlIdentifier(key));
-    return sql;
+    return EntityDescription::of(object).insertStatement(tableName, includePrimaryKey, returning);
 }
 
 QString RepositoryHelpers::getInsertQuery(const QObject *object, bool includePrimaryKey, bool returning)
@@ -49,7 +30,6 @@ QString RepositoryHelpers::getInsertQuery(const QObject *object, bool includePri
 
 void RepositoryHelpers::bindValues(QSqlQuery &query, const QObject *object, bool includePrimaryKey)
 {
-    forEachColumn(object, includePrimaryKey, [object, &query](const QMetaProperty &property) {
-        query.bindValue(placeholder(property), property.read(object));
-    });
+    if (object)
+        EntityDescription::of(object).bindByName(query, object, includePrimaryKey, EntityDescription::Uuids::AsRead);
 }
