@@ -308,6 +308,19 @@ void tst_NormativeBases::selectsTable86OfBase3()
     }
     found.sort();
     QCOMPARE(found, (QStringList {QStringLiteral("Табл. 86,"), QStringLiteral("Табл. 86, п. 1")}));
+
+    // Base 3 runs to hundreds of thousands of prices: the read must find its rows by index, not by
+    // reading them all. (The server would scan a table this small anyway unless told not to.)
+    const QString read = QStringLiteral("SELECT * FROM geo3_base3 WHERE col3 LIKE 'Табл. 86,%'");
+    QSqlQuery plan(database());
+    if (isPostgres())
+        QVERIFY_SQL(plan, exec(QStringLiteral("SET enable_seqscan = off")));
+    QVERIFY_SQL(plan, exec((isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + read));
+    QStringList lines;
+    while (plan.next())
+        lines.append(plan.value(plan.record().count() - 1).toString());
+    QVERIFY2(lines.join(QLatin1Char('\n')).contains(QLatin1String("geo3_base3_col3")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void tst_NormativeBases::generalCoefficients()

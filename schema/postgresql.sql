@@ -329,6 +329,10 @@ CREATE INDEX geo3_base1_parent ON geo3_base1 (parent);
 
 CREATE INDEX geo3_base3_nd ON geo3_base3 (nd);
 
+-- The table-86 read looks its rows up by the beginning of col3 (LIKE 'Табл. 86,%'); the pattern
+-- operator class serves such a LIKE whatever the database's collation.
+CREATE INDEX geo3_base3_col3 ON geo3_base3 (col3 text_pattern_ops);
+
 CREATE INDEX geo3_base6_name ON geo3_base6 (name);
 
 CREATE INDEX geo3_base4_parent ON geo3_base4 (parent);
