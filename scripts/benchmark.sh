@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and prints the list-read benchmark on SQLite and on a throwaway
-# PostgreSQL server. Arguments go to the benchmark (--rows N, --repeat N).
+# PostgreSQL server; arguments go to it (--rows N, --repeat N). With "writes" first, prints the write
+# benchmark instead (scripts/benchmark.sh writes [--rows N] [--bulk N] [--repeat N]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -8,4 +9,8 @@ scripts/build.sh
 source scripts/pgcluster.sh
 trap pg_cluster_stop EXIT
 pg_cluster_start
+if [ "${1:-}" = writes ]; then
+    shift
+    exec "${OSTIV_BUILD_DIR:-build}/benchmarks/writes/bench_writes" "$@"
+fi
 "${OSTIV_BUILD_DIR:-build}/benchmarks/listread/bench_listread" "$@"
