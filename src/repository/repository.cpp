@@ -160,19 +160,34 @@ void Repository::createEntities(const QList<BaseEntity *> &entities, bool includ
 void Repository::insertEntities(const QList<BaseEntity *> &entities,
                                 const std::function<QString(const BaseEntity *)> &tableOf, bool includePrimaryKey) const
 {
-    // One unit, so that the rows are written together (one commit on SQLite instead of one each),
-    // and a savepoint per row, so that a failing row is taken back alone and the others stay.
+    // One unit, so that the rows are written together (one commit on SQLite instead of one each).
+    // A failing row is taken back alone and the others stay: SQLite does that by itself; the server
+    // aborts the unit at the first failure, so there the rows run in a savepoint, and when one
+    // fails they all run again from the start, each in a savepoint of its own. Failures are rare;
+    // a savepoint per row always would double the statements.
     const RepositoryConnection::Operation operation(*m_connection);
-    m_connection->runAsUnit([&] {
+    const auto insertAll = [&](bool eachAlone) {
         for (const BaseEntity *entity : entities) {
-            if (entity)
-                m_connection->runAlone([&] { return insertEntity(entity, tableOf(entity), includePrimaryKey) != 0; });
+            if (!entity)
+                continue;
+            if (!eachAlone) {
+                if (!insertEntity(entity, tableOf(entity), includePrimaryKey, false))
+                    return false;
+                continue;
+            }
+            m_connection->runAlone([&] { return insertEntity(entity, tableOf(entity), includePrimaryKey, true) != 0; });
         }
+        return true;
+    };
+    m_connection->runAsUnit([&] {
+        if (!m_connection->failureAbortsTransaction() || !m_connection->runAlone([&] { return insertAll(false); }))
+            insertAll(true);
         return true;
     });
 }
 
-int Repository::insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const
+int Repository::insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey,
+                             bool report) const
 {
     // The statement is prepared once per table and kept; the values are bound by position.
     const EntityDescription &description = EntityDescription::of(entity);
@@ -187,7 +202,8 @@ int Repository::insertEntity(const BaseEntity *entity, const QString &tableName,
     }
     if (query)
         query->finish();
-    RepositoryStatements::reportFailure(query ? query->lastError() : m_connection->statementError());
+    if (report)
+        RepositoryStatements::reportFailure(query ? query->lastError() : m_connection->statementError());
     return 0;
 }
 

@@ -376,7 +376,8 @@ private:
     template<typename Entity> Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
     /** The first column of every row of @p sql, as keys. */
     QList<int> readKeys(const QString &sql) const;
-    int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const;
+    int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey,
+                     bool report = true) const;
     void insertEntities(const QList<BaseEntity *> &entities, const std::function<QString(const BaseEntity *)> &tableOf,
                         bool includePrimaryKey) const;
     int createNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity,

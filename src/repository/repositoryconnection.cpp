@@ -255,7 +255,7 @@ bool RepositoryConnection::runAlone(const std::function<bool()> &step)
 {
     // SQLite takes back a failed statement alone and the transaction goes on; the server aborts the
     // whole transaction, unless the statement ran inside a savepoint of its own.
-    if (!m_server)
+    if (!failureAbortsTransaction())
         return step();
     const auto savepoint = QStringLiteral("SAVEPOINT ostiv_step");
     const auto release = QStringLiteral("RELEASE SAVEPOINT ostiv_step");

@@ -75,6 +75,11 @@ public:
      * own changes only and the unit goes on. @return what @p step answered.
      */
     bool runAlone(const std::function<bool()> &step);
+    /**
+     * Whether a failed statement aborts the transaction it ran in (the server's way) rather than
+     * being taken back alone (SQLite's).
+     */
+    bool failureAbortsTransaction() const { return m_server; }
 
     /**
      * Marks one operation of several statements (or of none): lastError() then tells about the first
