@@ -315,7 +315,7 @@ QSqlQuery *execPrepared(RepositoryConnection &connection, const QString &sql, Re
 {
     return connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [values](QSqlQuery &q) {
         for (const auto &value : values)
-            q.bindValue(QLatin1String(value.first), value.second);
+            q.bindValue(QLatin1String(value.first), EntityDescription::storedValue(value.second));
     });
 }
 } // namespace

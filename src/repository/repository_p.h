@@ -28,7 +28,7 @@ void reportFailure(const QSqlError &error);
 bool updateFromProperties(RepositoryConnection &connection, const QString &sql, const QObject *entity,
                           std::initializer_list<std::pair<const char *, const char *>> aliases = {});
 
-/** Values bound by placeholder name, e.g. {{":id", id}}. */
+/** Values bound by placeholder name, e.g. {{":id", id}}; a UUID is bound as its stored text. */
 using BoundValues = std::initializer_list<std::pair<const char *, QVariant>>;
 
 /** Runs @p sql (prepared once and kept) with @p values bound, silently. */

@@ -189,7 +189,7 @@ bool Repository::deleteEmployee(int id) const
 bool Repository::deleteEmployees(QUuid org) const
 {
     // The stored text form: a bound QUuid reaches the drivers in braces and would match no row.
-    return execBoundChanging(*m_connection, DeleteEmployeesOfOrganization, {{":org", uuidText(org)}});
+    return execBoundChanging(*m_connection, DeleteEmployeesOfOrganization, {{":org", org}});
 }
 
 bool Repository::deleteEmployees() const
