@@ -121,7 +121,7 @@ public:
      * through a savepoint); a failing one is reported and taken back alone, and the others stay.
      */
     void createEntities(const QList<BaseEntity *> &entities, const QString &tableName, bool includePrimaryKey) const;
-    /** Inserts each non-null entity into its own table. */
+    /** The same, each non-null entity into its own table. */
     void createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const;
 
     /** @name The database as a whole */
