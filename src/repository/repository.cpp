@@ -341,6 +341,5 @@ bool RepositoryStatements::execBoundChanging(RepositoryConnection &connection, c
 
 bool RepositoryStatements::execDirect(RepositoryConnection &connection, const QString &sql)
 {
-    QSqlQuery query(connection.database());
-    return connection.run(query, sql, RepositoryConnection::Effect::Writes);
+    return connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [](QSqlQuery &) {});
 }

@@ -40,7 +40,7 @@ bool execBoundReported(RepositoryConnection &connection, const QString &sql, Bou
 /** The same as execBound, true only when the statement changed at least one row. */
 bool execBoundChanging(RepositoryConnection &connection, const QString &sql, BoundValues values);
 
-/** Executes the write @p sql directly, silently. */
+/** Runs the write without values @p sql (prepared once and kept), silently. */
 bool execDirect(RepositoryConnection &connection, const QString &sql);
 
 } // namespace RepositoryStatements
