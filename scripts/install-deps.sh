@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5sql5-psql zlib1g-dev)
 for option in "$@"; do
     case "$option" in
-        --tests) packages+=(postgresql-15) ;;
+        --tests) packages+=(postgresql-15 pkg-config) ;;
         --docs) packages+=(doxygen) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--docs] [--clang]" >&2; exit 2 ;;

@@ -4,6 +4,7 @@
 // Everything a host application uses, in one include: #include <OstivShared/OstivShared.h>
 
 #include "ostivshared_export.h"
+#include "ostivshared_version.h"
 
 #include "baseapplication.h"
 #include "basedialog.h"

@@ -28,5 +28,5 @@ void ComboBoxEx::mousePressEvent(QMouseEvent *event)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     if (style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, event->pos(), this) == QStyle::SC_ComboBoxArrow)
-        emit dropdownClicked();
+        Q_EMIT dropdownClicked();
 }

@@ -16,7 +16,7 @@ public:
     explicit ComboBoxEx(QWidget *parent);
     ~ComboBoxEx() override;
 
-signals:
+Q_SIGNALS:
     /** A mouse press landed on the drop-down arrow; emitted after the list has opened. */
     void dropdownClicked();
 
