@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QUuid>
 
 #include <stdexcept>
@@ -164,6 +165,12 @@ void tst_RepositoryCore::failingInsertWritesOneReport()
     QCOMPARE(catcher.all().size(), 1);
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports.first().contains(QLatin1String("no_such_table")), qPrintable(reports.first()));
+
+    // The reports are the library's own category, which a host can silence like any other.
+    QLoggingCategory::setFilterRules(QStringLiteral("ostiv.repository.debug=false"));
+    QCOMPARE(repository()->createEntity(&vat, QStringLiteral("no_such_table"), false), 0);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(catcher.all().size(), 1);
 }
 
 void tst_RepositoryCore::tableNameIsOnlyAName()

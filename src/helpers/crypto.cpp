@@ -1,6 +1,7 @@
 #include "crypto.h"
 
 #include "crypto_p.h"
+#include "logging_p.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -136,7 +137,7 @@ quint64 Crypto::getKey()
     bool ok = false;
     const quint64 key = value.toString().trimmed().toULongLong(&ok, 0);
     if (!ok) {
-        qWarning("The CryptoKey setting is not a 64-bit number; the built-in key is used.");
+        qCWarning(lcCrypto, "The CryptoKey setting is not a 64-bit number; the built-in key is used.");
         return DefaultKey;
     }
     return key;
@@ -160,7 +161,7 @@ QString Crypto::decryptToString(const QString &cipherText)
     if (envelope.size() < 3)
         return QString();
     if (envelope.at(0) != FormatVersion) {
-        qWarning("Invalid version or not a cyphertext.");
+        qCWarning(lcCrypto, "Invalid version or not a cyphertext.");
         return QString();
     }
     const quint8 flags = quint8(envelope.at(1));

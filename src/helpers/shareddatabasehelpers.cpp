@@ -1,6 +1,7 @@
 #include "shareddatabasehelpers.h"
 
 #include "baseapplication.h"
+#include "logging_p.h"
 #include "shareddatabasehelpers_p.h"
 #include "sharedhelpers.h"
 
@@ -193,7 +194,7 @@ QStringList SharedDatabaseHelpers::getPostgresDatabases(const QString &host, int
             }
             db.close();
         } else {
-            qDebug() << db.lastError().text();
+            qCDebug(lcDatabases) << db.lastError().text();
         }
     }
     // Every handle is gone by now, so the connection is removed without a warning.

@@ -2,6 +2,7 @@
 
 #include "baseentity.h"
 #include "entitydescription_p.h"
+#include "logging_p.h"
 #include "repository_p.h"
 #include "repositoryconnection_p.h"
 #include "sharedhelpers.h"
@@ -216,7 +217,7 @@ QStringList Repository::getTables() const
         while (query.next())
             tables.append(query.value(0).toString());
     }
-    qDebug().noquote() << m_database.lastError().text();
+    qCDebug(lcRepository).noquote() << m_database.lastError().text();
     return tables;
 }
 
@@ -292,7 +293,7 @@ QList<int> Repository::readKeys(const QString &sql) const
 
 void RepositoryStatements::reportFailure(const QSqlError &error)
 {
-    qDebug().noquote() << error.text();
+    qCDebug(lcRepository).noquote() << error.text();
 }
 
 bool RepositoryStatements::updateFromProperties(RepositoryConnection &connection, const QString &sql,
