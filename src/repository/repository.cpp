@@ -38,7 +38,62 @@ QString serverConnectOptions()
     options.append(QStringLiteral("keepalives=1;keepalives_idle=60;keepalives_interval=10;keepalives_count=3"));
     return options.join(QLatin1Char(';'));
 }
+
+// The reflective INSERT of one entity, with RETURNING of the key: the key, or 0 after the failure
+// report (when @p report).
+int insertEntity(RepositoryConnection &connection, const BaseEntity *entity, const QString &tableName,
+                 bool includePrimaryKey, bool report)
+{
+    // The statement is prepared once per table and kept; the values are bound by position.
+    const EntityDescription &description = EntityDescription::of(entity);
+    QSqlQuery *query = connection.runPrepared(
+        description.insertStatement(tableName, includePrimaryKey, true), RepositoryConnection::Effect::Writes,
+        [&](QSqlQuery &q) { description.bindInOrder(q, entity, includePrimaryKey); });
+    if (query && query->next()) {
+        const int key = query->value(0).toInt();
+        // SQLite keeps the write transaction of a RETURNING statement open until it is finished.
+        query->finish();
+        return key;
+    }
+    if (query)
+        query->finish();
+    if (report)
+        RepositoryStatements::reportFailure(query ? query->lastError() : connection.statementError());
+    return 0;
+}
+
+void insertEntities(RepositoryConnection &connection, const QList<BaseEntity *> &entities,
+                    const std::function<QString(const BaseEntity *)> &tableOf, bool includePrimaryKey)
+{
+    // One unit, so that the rows are written together (one commit on SQLite instead of one each).
+    // A failing row is taken back alone and the others stay: SQLite does that by itself; the server
+    // aborts the unit at the first failure, so there the rows run in a savepoint, and when one
+    // fails they all run again from the start, each in a savepoint of its own. Failures are rare;
+    // a savepoint per row always would double the statements.
+    const RepositoryConnection::Operation operation(connection);
+    const auto insertAll = [&](bool eachAlone) {
+        for (const BaseEntity *entity : entities) {
+            if (!entity)
+                continue;
+            if (!eachAlone) {
+                if (!insertEntity(connection, entity, tableOf(entity), includePrimaryKey, false))
+                    return false;
+                continue;
+            }
+            connection.runAlone(
+                [&] { return insertEntity(connection, entity, tableOf(entity), includePrimaryKey, true) != 0; });
+        }
+        return true;
+    };
+    connection.runAsUnit([&] {
+        if (!connection.failureAbortsTransaction() || !connection.runAlone([&] { return insertAll(false); }))
+            insertAll(true);
+        return true;
+    });
+}
 } // namespace
+
+using namespace RepositoryStatements;
 
 Repository *Repository::m_instance = nullptr;
 
@@ -134,7 +189,7 @@ int Repository::createEntity(const BaseEntity *entity, const QString &tableName,
     const RepositoryConnection::Operation operation(*m_connection);
     if (!entity)
         return 0;
-    return insertEntity(entity, tableName, includePrimaryKey);
+    return insertEntity(*m_connection, entity, tableName, includePrimaryKey, true);
 }
 
 int Repository::createEntity(const BaseEntity *entity, bool includePrimaryKey) const
@@ -142,70 +197,20 @@ int Repository::createEntity(const BaseEntity *entity, bool includePrimaryKey) c
     const RepositoryConnection::Operation operation(*m_connection);
     if (!entity)
         return 0;
-    return insertEntity(entity, entity->getTableName(), includePrimaryKey);
+    return insertEntity(*m_connection, entity, entity->getTableName(), includePrimaryKey, true);
 }
 
 void Repository::createEntities(const QList<BaseEntity *> &entities, const QString &tableName,
                                 bool includePrimaryKey) const
 {
     insertEntities(
-        entities, [&tableName](const BaseEntity *) { return tableName; }, includePrimaryKey);
+        *m_connection, entities, [&tableName](const BaseEntity *) { return tableName; }, includePrimaryKey);
 }
 
 void Repository::createEntities(const QList<BaseEntity *> &entities, bool includePrimaryKey) const
 {
     insertEntities(
-        entities, [](const BaseEntity *entity) { return entity->getTableName(); }, includePrimaryKey);
-}
-
-void Repository::insertEntities(const QList<BaseEntity *> &entities,
-                                const std::function<QString(const BaseEntity *)> &tableOf, bool includePrimaryKey) const
-{
-    // One unit, so that the rows are written together (one commit on SQLite instead of one each).
-    // A failing row is taken back alone and the others stay: SQLite does that by itself; the server
-    // aborts the unit at the first failure, so there the rows run in a savepoint, and when one
-    // fails they all run again from the start, each in a savepoint of its own. Failures are rare;
-    // a savepoint per row always would double the statements.
-    const RepositoryConnection::Operation operation(*m_connection);
-    const auto insertAll = [&](bool eachAlone) {
-        for (const BaseEntity *entity : entities) {
-            if (!entity)
-                continue;
-            if (!eachAlone) {
-                if (!insertEntity(entity, tableOf(entity), includePrimaryKey, false))
-                    return false;
-                continue;
-            }
-            m_connection->runAlone([&] { return insertEntity(entity, tableOf(entity), includePrimaryKey, true) != 0; });
-        }
-        return true;
-    };
-    m_connection->runAsUnit([&] {
-        if (!m_connection->failureAbortsTransaction() || !m_connection->runAlone([&] { return insertAll(false); }))
-            insertAll(true);
-        return true;
-    });
-}
-
-int Repository::insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey,
-                             bool report) const
-{
-    // The statement is prepared once per table and kept; the values are bound by position.
-    const EntityDescription &description = EntityDescription::of(entity);
-    QSqlQuery *query = m_connection->runPrepared(
-        description.insertStatement(tableName, includePrimaryKey, true), RepositoryConnection::Effect::Writes,
-        [&](QSqlQuery &q) { description.bindInOrder(q, entity, includePrimaryKey); });
-    if (query && query->next()) {
-        const int key = query->value(0).toInt();
-        // SQLite keeps the write transaction of a RETURNING statement open until it is finished.
-        query->finish();
-        return key;
-    }
-    if (query)
-        query->finish();
-    if (report)
-        RepositoryStatements::reportFailure(query ? query->lastError() : m_connection->statementError());
-    return 0;
+        *m_connection, entities, [](const BaseEntity *entity) { return entity->getTableName(); }, includePrimaryKey);
 }
 
 QStringList Repository::getTables() const
@@ -241,7 +246,7 @@ int Repository::postgres_setval(const QString &tableName, const QString &columnN
 VersionEntity *Repository::getVersionEntity(short dataType) const
 {
     const QString sql = dataType > 0 ? SelectVersions + OfDataType.arg(dataType) : SelectVersions;
-    return readOne<VersionEntity>(sql, Mappings::version());
+    return readOne<VersionEntity>(*m_connection, sql, Mappings::version());
 }
 
 QString Repository::getVersion() const
@@ -252,12 +257,13 @@ QString Repository::getVersion() const
     return QStringLiteral("%1.%2.%3").arg(version->Version1()).arg(version->Version2()).arg(version->Version3());
 }
 
-void Repository::forEachRow(const QString &sql, const std::function<void(const QSqlQuery &)> &callback) const
+void RepositoryStatements::forEachRow(RepositoryConnection &connection, const QString &sql,
+                                      const std::function<void(const QSqlQuery &)> &callback)
 {
     // Forward-only: the rows stream through one at a time instead of being cached.
-    QSqlQuery query(m_database);
+    QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!m_connection->run(query, sql, RepositoryConnection::Effect::Reads))
+    if (!connection.run(query, sql, RepositoryConnection::Effect::Reads))
         return;
     while (query.next())
         callback(query);
@@ -284,10 +290,10 @@ void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
     }
 }
 
-QList<int> Repository::readKeys(const QString &sql) const
+QList<int> RepositoryStatements::readKeys(RepositoryConnection &connection, const QString &sql)
 {
     QList<int> keys;
-    forEachRow(sql, [&keys](const QSqlQuery &row) { keys.append(row.value(0).toInt()); });
+    forEachRow(connection, sql, [&keys](const QSqlQuery &row) { keys.append(row.value(0).toInt()); });
     return keys;
 }
 

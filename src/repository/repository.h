@@ -37,8 +37,6 @@ class PrivateCoefficient6Entity;
 class PrivateCoefficientEntity;
 class RegionEntity;
 class VersionEntity;
-class QSqlQuery;
-class RecordMapping;
 class RepositoryConnection;
 class VatEntity;
 
@@ -370,16 +368,6 @@ public:
 private:
     static void forEachRecord(const QSqlDatabase &database, const QString &sql,
                               std::function<void(QSqlRecord)> callback);
-    void forEachRow(const QString &sql, const std::function<void(const QSqlQuery &)> &callback) const;
-    template<typename Entity, typename Result = Entity>
-    QList<Result *> readList(const QString &sql, const RecordMapping &mapping) const;
-    template<typename Entity> Entity *readOne(const QString &sql, const RecordMapping &mapping) const;
-    /** The first column of every row of @p sql, as keys. */
-    QList<int> readKeys(const QString &sql) const;
-    int insertEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey,
-                     bool report = true) const;
-    void insertEntities(const QList<BaseEntity *> &entities, const std::function<QString(const BaseEntity *)> &tableOf,
-                        bool includePrimaryKey) const;
     int createNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity,
                               bool includePrimaryKey) const;
     bool updateNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity) const;

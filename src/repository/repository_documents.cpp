@@ -60,17 +60,18 @@ int Repository::createDocument(const DocumentEntity *entity, bool includePrimary
 
 DocumentEntity *Repository::getDocument(int id) const
 {
-    return readOne<DocumentEntity>(SelectDocumentById.arg(id), Mappings::document());
+    return readOne<DocumentEntity>(*m_connection, SelectDocumentById.arg(id), Mappings::document());
 }
 
 DocumentEntity *Repository::getDocument(QUuid guid)
 {
-    return readOne<DocumentEntity>(SelectDocumentByGuid.arg(SharedHelpers::uuidToString(guid)), Mappings::document());
+    return readOne<DocumentEntity>(*m_connection, SelectDocumentByGuid.arg(SharedHelpers::uuidToString(guid)),
+                                   Mappings::document());
 }
 
 QList<DocumentEntity *> Repository::getDocuments() const
 {
-    return readList<DocumentEntity>(SelectDocuments, Mappings::document());
+    return readList<DocumentEntity>(*m_connection, SelectDocuments, Mappings::document());
 }
 
 QList<ExtendedDocumentEntity *> Repository::getDocumentsExtended(const QStringList &filters) const
@@ -78,7 +79,7 @@ QList<ExtendedDocumentEntity *> Repository::getDocumentsExtended(const QStringLi
     QString sql = SelectDocumentsExtended;
     for (const QString &filter : filters)
         sql += AndCondition.arg(filter);
-    return readList<ExtendedDocumentEntity>(sql, Mappings::extendedDocument());
+    return readList<ExtendedDocumentEntity>(*m_connection, sql, Mappings::extendedDocument());
 }
 
 bool Repository::updateDocument(DocumentEntity *entity) const
@@ -129,7 +130,7 @@ QList<ExpenseEntity *> Repository::getExpenses(int docid, bool orderByNumber) co
     QString sql = SelectExpensesOfDocument.arg(docid);
     if (orderByNumber)
         sql += OrderByNumber;
-    return readList<ExpenseEntity>(sql, Mappings::expense());
+    return readList<ExpenseEntity>(*m_connection, sql, Mappings::expense());
 }
 
 QList<ExpenseEntity *> Repository::getExpenses(QUuid docGuid, bool orderByNumber) const
@@ -139,12 +140,12 @@ QList<ExpenseEntity *> Repository::getExpenses(QUuid docGuid, bool orderByNumber
         sql += OfDocumentGuid.arg(SharedHelpers::uuidToString(docGuid));
     if (orderByNumber)
         sql += OrderByNumber;
-    return readList<ExpenseEntity>(sql, Mappings::expense());
+    return readList<ExpenseEntity>(*m_connection, sql, Mappings::expense());
 }
 
 QList<int> Repository::getExpenseIds(QUuid docGuid) const
 {
-    return readKeys(SelectExpenseIds.arg(SharedHelpers::uuidToString(docGuid)));
+    return readKeys(*m_connection, SelectExpenseIds.arg(SharedHelpers::uuidToString(docGuid)));
 }
 
 bool Repository::updateExpense(ExpenseEntity *entity)

@@ -122,7 +122,8 @@ using namespace RepositoryStatements;
 
 QList<NormativeTreeEntity *> Repository::getAllNormativeTreeEntities(unsigned char base) const
 {
-    return readList<NormativeTreeEntity>(selectAll(tableOf(base, SectionTree)), Mappings::normativeTree());
+    return readList<NormativeTreeEntity>(*m_connection, selectAll(tableOf(base, SectionTree)),
+                                         Mappings::normativeTree());
 }
 
 QList<NormativeTreeEntity *> Repository::getNormativeTreeEntities(unsigned char base, int parent) const
@@ -130,7 +131,7 @@ QList<NormativeTreeEntity *> Repository::getNormativeTreeEntities(unsigned char 
     // Every parent is a filter here, 0 and negative ones included.
     const QString sql
         = SelectAll.arg(tableOf(base, SectionTree)) + WhereEquals.arg(QStringLiteral("parent")).arg(parent) + OrderById;
-    return readList<NormativeTreeEntity>(sql, Mappings::normativeTree());
+    return readList<NormativeTreeEntity>(*m_connection, sql, Mappings::normativeTree());
 }
 
 int Repository::createNormativeTreeEntity(unsigned char base, const NormativeTreeEntity *node,
@@ -146,22 +147,24 @@ bool Repository::updateNormativeTreeEntity(unsigned char base, NormativeTreeEnti
 
 QList<NormativeEntity *> Repository::getNormativeEntities(int base) const
 {
-    return readList<NormativeEntity>(selectAll(tableOf(base, Normatives)), Mappings::normative());
+    return readList<NormativeEntity>(*m_connection, selectAll(tableOf(base, Normatives)), Mappings::normative());
 }
 
 NormativeEntity *Repository::getNormativeEntity(int base, int id) const
 {
-    return readOne<NormativeEntity>(selectById(tableOf(base, Normatives), id), Mappings::normative());
+    return readOne<NormativeEntity>(*m_connection, selectById(tableOf(base, Normatives), id), Mappings::normative());
 }
 
 QList<NormativeEntity *> Repository::getNormativeEntities6() const
 {
-    return readList<NormativeEntity>(selectAll(tableOf(Base6, GeneralCoefficients)), Mappings::normative());
+    return readList<NormativeEntity>(*m_connection, selectAll(tableOf(Base6, GeneralCoefficients)),
+                                     Mappings::normative());
 }
 
 NormativeEntity *Repository::getNormativeEntity6(int id) const
 {
-    return readOne<NormativeEntity>(selectById(tableOf(Base6, GeneralCoefficients), id), Mappings::normative());
+    return readOne<NormativeEntity>(*m_connection, selectById(tableOf(Base6, GeneralCoefficients), id),
+                                    Mappings::normative());
 }
 
 int Repository::createNormativeEntity(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const
@@ -200,18 +203,18 @@ QList<PriceEntity *> Repository::getPrices(unsigned char base, int nd, bool orde
     const QString sql = selectRows(tableOf(base, Prices), "nd", nd, ordered);
     switch (base) {
     case Base5:
-        return readList<Price5Entity, PriceEntity>(sql, Mappings::price5());
+        return readList<Price5Entity, PriceEntity>(*m_connection, sql, Mappings::price5());
     case Base8:
     case Base9:
-        return readList<Price8Entity, PriceEntity>(sql, Mappings::price8());
+        return readList<Price8Entity, PriceEntity>(*m_connection, sql, Mappings::price8());
     default:
-        return readList<PriceEntity>(sql, Mappings::price());
+        return readList<PriceEntity>(*m_connection, sql, Mappings::price());
     }
 }
 
 QList<PriceEntity *> Repository::get_prices_geo3_t86() const
 {
-    return readList<PriceEntity>(SelectPricesOfTable86, Mappings::price());
+    return readList<PriceEntity>(*m_connection, SelectPricesOfTable86, Mappings::price());
 }
 
 int Repository::createPriceEntity(unsigned char base, const PriceEntity *price, bool includePrimaryKey) const
@@ -236,13 +239,15 @@ QList<GeneralCoefficientEntity *> Repository::getGeneralCoefficients(unsigned ch
 {
     const QString sql = selectRows(tableOf(base, GeneralCoefficients), nullptr, 0, ordered);
     if (base == Base5)
-        return readList<GeneralCoefficient5Entity, GeneralCoefficientEntity>(sql, Mappings::generalCoefficient5());
-    return readList<GeneralCoefficientEntity>(sql, Mappings::coefficient());
+        return readList<GeneralCoefficient5Entity, GeneralCoefficientEntity>(*m_connection, sql,
+                                                                             Mappings::generalCoefficient5());
+    return readList<GeneralCoefficientEntity>(*m_connection, sql, Mappings::coefficient());
 }
 
 QList<GeneralCoefficient6Entity *> Repository::getGeneralCoefficients6() const
 {
-    return readList<GeneralCoefficient6Entity>(selectAll(tableOf(Base6, GeneralCoefficients)), Mappings::normative());
+    return readList<GeneralCoefficient6Entity>(*m_connection, selectAll(tableOf(Base6, GeneralCoefficients)),
+                                               Mappings::normative());
 }
 
 int Repository::createGeneralCoefficient(unsigned char base, const GeneralCoefficientEntity *coefficient,
@@ -259,7 +264,8 @@ bool Repository::updateGeneralCoefficient(unsigned char base, GeneralCoefficient
 
 QList<NormativeParameterEntity *> Repository::getNormativeParameters(unsigned char base) const
 {
-    return readList<NormativeParameterEntity>(selectAll(tableOf(base, Parameters)), Mappings::normativeParameter());
+    return readList<NormativeParameterEntity>(*m_connection, selectAll(tableOf(base, Parameters)),
+                                              Mappings::normativeParameter());
 }
 
 NormativeParameterEntity *Repository::getNormativeParameter(unsigned char base, const QString &name) const
@@ -287,7 +293,7 @@ bool Repository::setNormativeParameter(unsigned char base, const QString &name, 
 QStringList Repository::getNormativeParameterValues(unsigned char base, int nd, int index) const
 {
     QStringList values;
-    forEachRow(SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index),
+    forEachRow(*m_connection, SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index),
                [&values](const QSqlQuery &row) { values.append(row.value(0).toString()); });
     return values;
 }
@@ -306,19 +312,22 @@ bool Repository::updateNormativeParameter(unsigned char base, const QString &nam
 
 QList<PrivateCoefficientEntity *> Repository::getPrivateCoefficients(unsigned char base, int parent, bool ordered) const
 {
-    return readList<PrivateCoefficientEntity>(selectRows(tableOf(base, PrivateCoefficients), "parent", parent, ordered),
+    return readList<PrivateCoefficientEntity>(*m_connection,
+                                              selectRows(tableOf(base, PrivateCoefficients), "parent", parent, ordered),
                                               Mappings::privateCoefficient());
 }
 
 QList<PrivateCoefficient5Entity *> Repository::getPrivateCoefficients5(int parent) const
 {
-    return readList<PrivateCoefficient5Entity>(selectRows(tableOf(Base5, PrivateCoefficients), "parent", parent, false),
+    return readList<PrivateCoefficient5Entity>(*m_connection,
+                                               selectRows(tableOf(Base5, PrivateCoefficients), "parent", parent, false),
                                                Mappings::privateCoefficient5());
 }
 
 QList<PrivateCoefficient6Entity *> Repository::getPrivateCoefficients6(int nd) const
 {
-    return readList<PrivateCoefficient6Entity>(selectRows(tableOf(Base6, PrivateCoefficients), "nd", nd, false),
+    return readList<PrivateCoefficient6Entity>(*m_connection,
+                                               selectRows(tableOf(Base6, PrivateCoefficients), "nd", nd, false),
                                                Mappings::privateCoefficient6());
 }
 

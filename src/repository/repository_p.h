@@ -45,12 +45,22 @@ bool execDirect(RepositoryConnection &connection, const QString &sql);
 
 } // namespace RepositoryStatements
 
-template<typename Entity, typename Result>
-QList<Result *> Repository::readList(const QString &sql, const RecordMapping &mapping) const
+namespace RepositoryStatements {
+
+/** Runs the read @p sql forward-only and calls @p callback with the query on each row, in order. */
+void forEachRow(RepositoryConnection &connection, const QString &sql,
+                const std::function<void(const QSqlQuery &)> &callback);
+
+/** The first column of every row of @p sql, as keys. */
+QList<int> readKeys(RepositoryConnection &connection, const QString &sql);
+
+/** Every row of @p sql as a new @p Entity (handed out as @p Result), the field positions resolved once. */
+template<typename Entity, typename Result = Entity>
+QList<Result *> readList(RepositoryConnection &connection, const QString &sql, const RecordMapping &mapping)
 {
     QList<Result *> result;
     RecordMapping::Resolved columns;
-    forEachRow(sql, [&](const QSqlQuery &row) {
+    forEachRow(connection, sql, [&](const QSqlQuery &row) {
         if (!columns.isResolved())
             columns = mapping.resolve(row.record());
         auto *entity = new Entity;
@@ -60,15 +70,19 @@ QList<Result *> Repository::readList(const QString &sql, const RecordMapping &ma
     return result;
 }
 
-template<typename Entity> Entity *Repository::readOne(const QString &sql, const RecordMapping &mapping) const
+/** The first row of @p sql as a new @p Entity, or null. */
+template<typename Entity>
+Entity *readOne(RepositoryConnection &connection, const QString &sql, const RecordMapping &mapping)
 {
-    QSqlQuery query(m_database);
+    QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!m_connection->run(query, sql, RepositoryConnection::Effect::Reads) || !query.next())
+    if (!connection.run(query, sql, RepositoryConnection::Effect::Reads) || !query.next())
         return nullptr;
     auto *entity = new Entity;
     mapping.map(query.record(), entity);
     return entity;
 }
+
+} // namespace RepositoryStatements
 
 #endif

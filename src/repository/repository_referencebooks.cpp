@@ -76,12 +76,12 @@ int Repository::createVat(const VatEntity *vat, bool includePrimaryKey) const
 
 VatEntity *Repository::getVat(int id)
 {
-    return readOne<VatEntity>(SelectVat.arg(id), Mappings::vat());
+    return readOne<VatEntity>(*m_connection, SelectVat.arg(id), Mappings::vat());
 }
 
 QList<VatEntity *> Repository::getVats(bool ordered)
 {
-    return readList<VatEntity>(ordered ? SelectVats + OrderVatsByRate : SelectVats, Mappings::vat());
+    return readList<VatEntity>(*m_connection, ordered ? SelectVats + OrderVatsByRate : SelectVats, Mappings::vat());
 }
 
 bool Repository::updateVat(const VatEntity *vat) const
@@ -101,29 +101,31 @@ bool Repository::deleteVats() const
 
 OrganizationEntity *Repository::getOrganization(int id)
 {
-    return readOne<OrganizationEntity>(SelectOrganizationById.arg(id), Mappings::organization());
+    return readOne<OrganizationEntity>(*m_connection, SelectOrganizationById.arg(id), Mappings::organization());
 }
 
 OrganizationEntity *Repository::getOrganization(QUuid guid)
 {
-    return readOne<OrganizationEntity>(SelectOrganizationByGuid.arg(uuidText(guid)), Mappings::organization());
+    return readOne<OrganizationEntity>(*m_connection, SelectOrganizationByGuid.arg(uuidText(guid)),
+                                       Mappings::organization());
 }
 
 QList<OrganizationEntity *> Repository::getOrganizations(OrganizationType type, bool ordered)
 {
     const QString sql = SelectOrganizationsOfType.arg(int(type));
-    return readList<OrganizationEntity>(ordered ? sql + OrderByName : sql, Mappings::organization());
+    return readList<OrganizationEntity>(*m_connection, ordered ? sql + OrderByName : sql, Mappings::organization());
 }
 
 QList<OrganizationEntity *> Repository::getOrganizations()
 {
-    return readList<OrganizationEntity>(SelectOrganizations, Mappings::organization());
+    return readList<OrganizationEntity>(*m_connection, SelectOrganizations, Mappings::organization());
 }
 
 QList<ExtendedOrganizationEntity *> Repository::getOrganizationsExtended(OrganizationType type, bool ordered)
 {
     const QString sql = SelectOrganizationsExtended.arg(int(type));
-    return readList<ExtendedOrganizationEntity>(ordered ? sql + OrderByName : sql, Mappings::extendedOrganization());
+    return readList<ExtendedOrganizationEntity>(*m_connection, ordered ? sql + OrderByName : sql,
+                                                Mappings::extendedOrganization());
 }
 
 int Repository::createOrganization(const OrganizationEntity *organization, bool includePrimaryKey) const
@@ -148,7 +150,7 @@ bool Repository::deleteOrganizations() const
 
 EmployeeEntity *Repository::getEmployee(int id) const
 {
-    return readOne<EmployeeEntity>(SelectEmployee.arg(id), Mappings::employee());
+    return readOne<EmployeeEntity>(*m_connection, SelectEmployee.arg(id), Mappings::employee());
 }
 
 QList<EmployeeEntity *> Repository::getEmployees(QUuid org, bool ordered) const
@@ -158,17 +160,17 @@ QList<EmployeeEntity *> Repository::getEmployees(QUuid org, bool ordered) const
         sql += OfOrganization.arg(uuidText(org));
     if (ordered)
         sql += OrderByName;
-    return readList<EmployeeEntity>(sql, Mappings::employee());
+    return readList<EmployeeEntity>(*m_connection, sql, Mappings::employee());
 }
 
 QList<EmployeeEntity *> Repository::getEmployees() const
 {
-    return readList<EmployeeEntity>(SelectEmployees, Mappings::employee());
+    return readList<EmployeeEntity>(*m_connection, SelectEmployees, Mappings::employee());
 }
 
 QList<int> Repository::getEmployeeIds(QUuid org) const
 {
-    return readKeys(SelectEmployeeIds.arg(uuidText(org)));
+    return readKeys(*m_connection, SelectEmployeeIds.arg(uuidText(org)));
 }
 
 int Repository::createEmployee(const EmployeeEntity *employee, bool includePrimaryKey) const
@@ -199,17 +201,17 @@ bool Repository::deleteEmployees() const
 
 CurrencyEntity *Repository::getCurrency(int id)
 {
-    return readOne<CurrencyEntity>(SelectCurrencyById.arg(id), Mappings::currency());
+    return readOne<CurrencyEntity>(*m_connection, SelectCurrencyById.arg(id), Mappings::currency());
 }
 
 CurrencyEntity *Repository::getCurrency(QUuid guid)
 {
-    return readOne<CurrencyEntity>(SelectCurrencyByGuid.arg(uuidText(guid)), Mappings::currency());
+    return readOne<CurrencyEntity>(*m_connection, SelectCurrencyByGuid.arg(uuidText(guid)), Mappings::currency());
 }
 
 QList<CurrencyEntity *> Repository::getCurrencies()
 {
-    return readList<CurrencyEntity>(SelectCurrencies, Mappings::currency());
+    return readList<CurrencyEntity>(*m_connection, SelectCurrencies, Mappings::currency());
 }
 
 int Repository::createCurrency(const CurrencyEntity *currency, bool includePrimaryKey) const
@@ -234,12 +236,13 @@ bool Repository::deleteCurrencies() const
 
 RegionEntity *Repository::getRegion(int code) const
 {
-    return readOne<RegionEntity>(SelectRegion.arg(code), Mappings::region());
+    return readOne<RegionEntity>(*m_connection, SelectRegion.arg(code), Mappings::region());
 }
 
 QList<RegionEntity *> Repository::getRegions(bool ordered)
 {
-    return readList<RegionEntity>(ordered ? SelectRegions + OrderRegionsByCode : SelectRegions, Mappings::region());
+    return readList<RegionEntity>(*m_connection, ordered ? SelectRegions + OrderRegionsByCode : SelectRegions,
+                                  Mappings::region());
 }
 
 int Repository::createRegion(const RegionEntity *region, bool includePrimaryKey) const
