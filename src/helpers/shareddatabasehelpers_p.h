@@ -3,7 +3,7 @@
 
 // Internal to the library and its tests; never installed.
 
-#include "ostivshared_export.h"
+#include "autotestexport_p.h"
 
 namespace SharedDatabaseHelpersPrivate {
 /** The points between the steps of a restore, in order. */
@@ -18,7 +18,7 @@ enum class RestoreStep {
 using Interruption = bool (*)(RestoreStep step);
 
 /** Lets a test stop restores at a step of its choice; null lets them run through. */
-OSTIVSHARED_EXPORT void setRestoreInterruption(Interruption interruption);
+OSTIVSHARED_AUTOTEST_EXPORT void setRestoreInterruption(Interruption interruption);
 } // namespace SharedDatabaseHelpersPrivate
 
 #endif
