@@ -1,8 +1,8 @@
 // Prints, a line each, what the library derives from the running executable's location and file
 // time: the working database path, the shared folder and the copyright notice line.
 
-#include "baseapplication.h"
-#include "sharedhelpers.h"
+#include <OstivShared/baseapplication.h>
+#include <OstivShared/sharedhelpers.h>
 
 #include <QTextStream>
 

@@ -1,7 +1,7 @@
 #include "databasetestcase.h"
 
-#include "repository.h"
 #include "sqlscript.h"
+#include <OstivShared/repository.h>
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #ifndef DATABASETESTCASE_H
 #define DATABASETESTCASE_H
 
-#include "databaseengine.h"
-#include "repository.h"
+#include <OstivShared/databaseengine.h>
+#include <OstivShared/repository.h>
 
 #include <QObject>
 #include <QSqlDatabase>

@@ -7,8 +7,8 @@
 //                                  repository, printing each key the repository answered (0 for
 //                                  a refused write)
 
-#include "repository.h"
-#include "vatentity.h"
+#include <OstivShared/repository.h>
+#include <OstivShared/vatentity.h>
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

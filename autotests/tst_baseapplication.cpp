@@ -1,8 +1,8 @@
 #include "applicationprobe.h"
-#include "baseapplication.h"
-#include "shareddatabasehelpers.h"
-#include "shareddatabasehelpers_p.h"
-#include "sharedhelpers.h"
+#include "helpers/shareddatabasehelpers_p.h"
+#include <OstivShared/baseapplication.h>
+#include <OstivShared/shareddatabasehelpers.h>
+#include <OstivShared/sharedhelpers.h>
 
 #include <QLineEdit>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "databasetestcase.h" // MessageCatcher
 
-#include "crypto.h"
-#include "crypto_p.h"
+#include "helpers/crypto_p.h"
+#include <OstivShared/crypto.h>
 
 #include <QSettings>
 #include <QTemporaryDir>

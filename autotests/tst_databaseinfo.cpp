@@ -1,9 +1,9 @@
 #include "databasetestcase.h"
 
-#include "regionentity.h"
-#include "repository.h"
-#include "vatentity.h"
-#include "versionentity.h"
+#include <OstivShared/regionentity.h>
+#include <OstivShared/repository.h>
+#include <OstivShared/vatentity.h>
+#include <OstivShared/versionentity.h>
 
 #include <memory>
 

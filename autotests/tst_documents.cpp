@@ -1,13 +1,13 @@
 #include "databasetestcase.h"
 
-#include "currencyentity.h"
-#include "dbmappers.h"
-#include "documententity.h"
-#include "employeeentity.h"
-#include "expenseentity.h"
-#include "extendeddocumententity.h"
-#include "organizationentity.h"
-#include "repository.h"
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/dbmappers.h>
+#include <OstivShared/documententity.h>
+#include <OstivShared/employeeentity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/extendeddocumententity.h>
+#include <OstivShared/organizationentity.h>
+#include <OstivShared/repository.h>
 
 #include <QMetaProperty>
 #include <QSqlField>

@@ -1,11 +1,11 @@
-#include "documententity.h"
-#include "expenseentity.h"
-#include "extendeddocumententity.h"
-#include "identityentity.h"
-#include "repositoryhelpers.h"
-#include "sharedhelpers.h"
-#include "uniqueidentityentity.h"
-#include "vatentity.h"
+#include <OstivShared/documententity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/extendeddocumententity.h>
+#include <OstivShared/identityentity.h>
+#include <OstivShared/repositoryhelpers.h>
+#include <OstivShared/sharedhelpers.h>
+#include <OstivShared/uniqueidentityentity.h>
+#include <OstivShared/vatentity.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

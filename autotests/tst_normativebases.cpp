@@ -1,16 +1,16 @@
 #include "databasetestcase.h"
 
-#include "dbmappers.h"
-#include "generalcoefficient5entity.h"
-#include "generalcoefficient6entity.h"
-#include "normativeentity.h"
-#include "normativeparameterentity.h"
-#include "normativetreeentity.h"
-#include "price5entity.h"
-#include "price8entity.h"
-#include "privatecoefficient5entity.h"
-#include "privatecoefficient6entity.h"
-#include "repository.h"
+#include <OstivShared/dbmappers.h>
+#include <OstivShared/generalcoefficient5entity.h>
+#include <OstivShared/generalcoefficient6entity.h>
+#include <OstivShared/normativeentity.h>
+#include <OstivShared/normativeparameterentity.h>
+#include <OstivShared/normativetreeentity.h>
+#include <OstivShared/price5entity.h>
+#include <OstivShared/price8entity.h>
+#include <OstivShared/privatecoefficient5entity.h>
+#include <OstivShared/privatecoefficient6entity.h>
+#include <OstivShared/repository.h>
 
 #include <QMetaProperty>
 

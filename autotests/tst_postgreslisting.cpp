@@ -1,6 +1,6 @@
 #include "databasetestcase.h" // the test server's parameters, MessageCatcher
 
-#include "shareddatabasehelpers.h"
+#include <OstivShared/shareddatabasehelpers.h>
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -1,11 +1,11 @@
 #include "databasetestcase.h"
 
-#include "currencyentity.h"
-#include "dbmappers.h"
-#include "employeeentity.h"
-#include "extendedorganizationentity.h"
-#include "regionentity.h"
-#include "repository.h"
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/dbmappers.h>
+#include <OstivShared/employeeentity.h>
+#include <OstivShared/extendedorganizationentity.h>
+#include <OstivShared/regionentity.h>
+#include <OstivShared/repository.h>
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "databasetestcase.h"
 
-#include "repository.h"
-#include "sharedhelpers.h"
-#include "vatentity.h"
+#include <OstivShared/repository.h>
+#include <OstivShared/sharedhelpers.h>
+#include <OstivShared/vatentity.h>
 
 #include <QDate>
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "databasetestcase.h"
 
-#include "repository.h"
-#include "vatentity.h"
+#include <OstivShared/repository.h>
+#include <OstivShared/vatentity.h>
 
 #include <QElapsedTimer>
 #include <QProcess>

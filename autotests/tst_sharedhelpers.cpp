@@ -1,5 +1,5 @@
 #include "applicationprobe.h"
-#include "sharedhelpers.h"
+#include <OstivShared/sharedhelpers.h>
 
 #include <QDir>
 #include <QDirIterator>

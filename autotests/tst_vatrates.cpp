@@ -1,7 +1,7 @@
 #include "databasetestcase.h"
 
-#include "repository.h"
-#include "vatentity.h"
+#include <OstivShared/repository.h>
+#include <OstivShared/vatentity.h>
 
 #include <memory>
 

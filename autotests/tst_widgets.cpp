@@ -1,5 +1,5 @@
-#include "basedialog.h"
-#include "comboboxex.h"
+#include <OstivShared/basedialog.h>
+#include <OstivShared/comboboxex.h>
 
 #include <QAbstractItemView>
 #include <QLabel>

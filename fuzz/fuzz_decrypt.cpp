@@ -1,6 +1,6 @@
 // Decryption of arbitrary text: whatever a settings file or a user holds where a cipher text belongs.
 
-#include "crypto.h"
+#include <OstivShared/crypto.h>
 
 #include <QtGlobal>
 

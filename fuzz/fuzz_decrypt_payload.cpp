@@ -1,9 +1,9 @@
 // Decryption of payloads sealed as the cipher writes them (the key chain, a right checksum or
 // digest), so that the fuzzer gets past the integrity check into decompression and UTF-8.
 
-#include "crypto.h"
-#include "crypto_p.h"
 #include "fuzzinput.h"
+#include "helpers/crypto_p.h"
+#include <OstivShared/crypto.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,24 +1,24 @@
 // The record mappers fed records of random field names (the columns they look for among others),
 // types and values, as a damaged or foreign table would deliver them.
 
-#include "currencyentity.h"
-#include "dbmappers.h"
-#include "documententity.h"
-#include "employeeentity.h"
-#include "expenseentity.h"
-#include "extendeddocumententity.h"
-#include "extendedorganizationentity.h"
 #include "fuzzinput.h"
-#include "generalcoefficient5entity.h"
-#include "generalcoefficient6entity.h"
-#include "normativeparameterentity.h"
-#include "normativetreeentity.h"
-#include "price5entity.h"
-#include "price8entity.h"
-#include "privatecoefficient5entity.h"
-#include "privatecoefficient6entity.h"
-#include "regionentity.h"
-#include "vatentity.h"
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/dbmappers.h>
+#include <OstivShared/documententity.h>
+#include <OstivShared/employeeentity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/extendeddocumententity.h>
+#include <OstivShared/extendedorganizationentity.h>
+#include <OstivShared/generalcoefficient5entity.h>
+#include <OstivShared/generalcoefficient6entity.h>
+#include <OstivShared/normativeparameterentity.h>
+#include <OstivShared/normativetreeentity.h>
+#include <OstivShared/price5entity.h>
+#include <OstivShared/price8entity.h>
+#include <OstivShared/privatecoefficient5entity.h>
+#include <OstivShared/privatecoefficient6entity.h>
+#include <OstivShared/regionentity.h>
+#include <OstivShared/vatentity.h>
 
 #include <QDate>
 #include <QMetaProperty>

@@ -1,6 +1,6 @@
 // Numbers as users type them, with either decimal mark.
 
-#include "sharedhelpers.h"
+#include <OstivShared/sharedhelpers.h>
 
 #include <cmath>
 #include <cstddef>

@@ -3,7 +3,7 @@
 
 // Internal to the library and its tests; never installed.
 
-#include "ostivshared_export.h"
+#include <OstivShared/ostivshared_export.h>
 
 // Hooks that only the tests and the fuzzers use are exported from a build made with them, and from
 // no other: a packaged library offers hosts nothing they should not call.

@@ -1,9 +1,9 @@
 #include "cli.h"
 
-#include "databaseengine.h"
-#include "repository.h"
-#include "shareddatabasehelpers.h"
-#include "sharedhelpers.h"
+#include <OstivShared/databaseengine.h>
+#include <OstivShared/repository.h>
+#include <OstivShared/shareddatabasehelpers.h>
+#include <OstivShared/sharedhelpers.h>
 
 #include <QCoreApplication>
 #include <QDir>

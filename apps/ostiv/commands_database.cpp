@@ -3,25 +3,25 @@
 
 #include "cli.h"
 
-#include "currencyentity.h"
-#include "documententity.h"
-#include "employeeentity.h"
-#include "expenseentity.h"
-#include "generalcoefficient5entity.h"
-#include "generalcoefficient6entity.h"
-#include "normativeparameterentity.h"
-#include "normativetreeentity.h"
-#include "organizationentity.h"
-#include "price5entity.h"
-#include "price8entity.h"
-#include "privatecoefficient5entity.h"
-#include "privatecoefficient6entity.h"
-#include "regionentity.h"
-#include "repository.h"
-#include "sharedhelpers.h"
 #include "sqlscript.h"
-#include "vatentity.h"
-#include "versionentity.h"
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/documententity.h>
+#include <OstivShared/employeeentity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/generalcoefficient5entity.h>
+#include <OstivShared/generalcoefficient6entity.h>
+#include <OstivShared/normativeparameterentity.h>
+#include <OstivShared/normativetreeentity.h>
+#include <OstivShared/organizationentity.h>
+#include <OstivShared/price5entity.h>
+#include <OstivShared/price8entity.h>
+#include <OstivShared/privatecoefficient5entity.h>
+#include <OstivShared/privatecoefficient6entity.h>
+#include <OstivShared/regionentity.h>
+#include <OstivShared/repository.h>
+#include <OstivShared/sharedhelpers.h>
+#include <OstivShared/vatentity.h>
+#include <OstivShared/versionentity.h>
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,14 +2,14 @@
 
 #include "cli.h"
 
-#include "currencyentity.h"
-#include "documententity.h"
-#include "employeeentity.h"
 #include "entitytable.h"
-#include "expenseentity.h"
-#include "extendeddocumententity.h"
-#include "organizationentity.h"
-#include "repository.h"
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/documententity.h>
+#include <OstivShared/employeeentity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/extendeddocumententity.h>
+#include <OstivShared/organizationentity.h>
+#include <OstivShared/repository.h>
 
 #include <memory>
 

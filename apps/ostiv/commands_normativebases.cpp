@@ -3,15 +3,15 @@
 #include "cli.h"
 
 #include "entitytable.h"
-#include "generalcoefficient5entity.h"
-#include "generalcoefficient6entity.h"
-#include "normativeentity.h"
-#include "normativeparameterentity.h"
-#include "normativetreeentity.h"
-#include "priceentity.h"
-#include "privatecoefficient5entity.h"
-#include "privatecoefficient6entity.h"
-#include "repository.h"
+#include <OstivShared/generalcoefficient5entity.h>
+#include <OstivShared/generalcoefficient6entity.h>
+#include <OstivShared/normativeentity.h>
+#include <OstivShared/normativeparameterentity.h>
+#include <OstivShared/normativetreeentity.h>
+#include <OstivShared/priceentity.h>
+#include <OstivShared/privatecoefficient5entity.h>
+#include <OstivShared/privatecoefficient6entity.h>
+#include <OstivShared/repository.h>
 
 namespace {
 const auto ParentOption = QStringLiteral("parent");

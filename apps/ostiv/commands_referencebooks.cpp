@@ -2,13 +2,13 @@
 
 #include "cli.h"
 
-#include "currencyentity.h"
-#include "employeeentity.h"
 #include "entitytable.h"
-#include "extendedorganizationentity.h"
-#include "regionentity.h"
-#include "repository.h"
-#include "vatentity.h"
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/employeeentity.h>
+#include <OstivShared/extendedorganizationentity.h>
+#include <OstivShared/regionentity.h>
+#include <OstivShared/repository.h>
+#include <OstivShared/vatentity.h>
 
 namespace {
 const auto TypeOption = QStringLiteral("type");

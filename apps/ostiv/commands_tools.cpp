@@ -3,17 +3,17 @@
 
 #include "cli.h"
 
-#include "baseapplication.h"
-#include "crypto.h"
-#include "currencyentity.h"
 #include "documentbrowser.h"
 #include "entitytable.h"
-#include "extendeddocumententity.h"
-#include "extendedorganizationentity.h"
-#include "repository.h"
-#include "shareddatabasehelpers.h"
-#include "sharedhelpers.h"
-#include "vatentity.h"
+#include <OstivShared/baseapplication.h>
+#include <OstivShared/crypto.h>
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/extendeddocumententity.h>
+#include <OstivShared/extendedorganizationentity.h>
+#include <OstivShared/repository.h>
+#include <OstivShared/shareddatabasehelpers.h>
+#include <OstivShared/sharedhelpers.h>
+#include <OstivShared/vatentity.h>
 
 #include <QSqlDatabase>
 #include <QTextStream>

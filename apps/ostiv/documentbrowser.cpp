@@ -1,12 +1,12 @@
 #include "documentbrowser.h"
 
-#include "baseapplication.h"
-#include "comboboxex.h"
-#include "currencyentity.h"
-#include "expenseentity.h"
-#include "extendeddocumententity.h"
-#include "repository.h"
-#include "sharedhelpers.h"
+#include <OstivShared/baseapplication.h>
+#include <OstivShared/comboboxex.h>
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/extendeddocumententity.h>
+#include <OstivShared/repository.h>
+#include <OstivShared/sharedhelpers.h>
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #ifndef OSTIV_DOCUMENTBROWSER_H
 #define OSTIV_DOCUMENTBROWSER_H
 
-#include "basedialog.h"
 #include "cli.h"
+#include <OstivShared/basedialog.h>
 
 class ComboBoxEx;
 class QLabel;

@@ -1,7 +1,7 @@
 #ifndef OSTIV_OSTIVAPPLICATION_H
 #define OSTIV_OSTIVAPPLICATION_H
 
-#include "baseapplication.h"
+#include <OstivShared/baseapplication.h>
 
 /** The sample host's application object: its resources are in "../share/ostiv" beside its folder. */
 class OstivApplication : public BaseApplication

@@ -8,12 +8,12 @@
 // of its own so that its peak memory can be told apart; the best time of --repeat runs is kept. Prints both figures and
 // their ratio per read.
 
-#include "documententity.h"
-#include "extendeddocumententity.h"
-#include "price8entity.h"
-#include "repository.h"
 #include "sqlscript.h"
-#include "vatentity.h"
+#include <OstivShared/documententity.h>
+#include <OstivShared/extendeddocumententity.h>
+#include <OstivShared/price8entity.h>
+#include <OstivShared/repository.h>
+#include <OstivShared/vatentity.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

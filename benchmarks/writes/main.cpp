@@ -13,10 +13,10 @@
 // repository's own cost. To count instructions, run a child under callgrind with
 // --collect-atstart=no --toggle-collect='*timedWrites*'.
 
-#include "documententity.h"
-#include "expenseentity.h"
-#include "repository.h"
 #include "sqlscript.h"
+#include <OstivShared/documententity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/repository.h>
 
 #include <QCoreApplication>
 #include <QDate>
