@@ -157,6 +157,7 @@ void DatabaseTestCase::init()
     }
     const QString error = createDatabase();
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    initDatabase();
 }
 
 void DatabaseTestCase::cleanup()

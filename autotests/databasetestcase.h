@@ -72,8 +72,13 @@ protected:
     /** The number of rows of @p from: a table, optionally with a WHERE clause. */
     int count(const QString &from) { return scalar(QStringLiteral("SELECT count(*) FROM ") + from).toInt(); }
 
+    /**
+     * Called before each test once its database exists (never for a row that skips or failed to
+     * make one): where a subclass fills the database it tests on.
+     */
+    virtual void initDatabase() { }
+
 protected slots:
-    // A subclass that declares its own init() or cleanup() calls these first.
     void initTestCase_data();
     void init();
     void cleanup();

@@ -48,7 +48,6 @@ class tst_OstivCli : public DatabaseTestCase
 {
     Q_OBJECT
 private slots:
-    void init();
     void overviewOnTheDefaultDatabase();
     void listsAndFiltersDocuments();
     void showsDocumentWithItsLines_data();
@@ -71,6 +70,7 @@ private slots:
     void rendersTheBrowser();
 
 private:
+    void initDatabase() override;
     Run ostiv(const QStringList &arguments, const QByteArray &input = QByteArray(), bool connect = true);
     QJsonArray jsonRows(const QStringList &arguments);
     /** Runs @p sql on the database ostiv works on: the server's, or the embedded working file. */
@@ -85,9 +85,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
-void tst_OstivCli::init()
+void tst_OstivCli::initDatabase()
 {
-    DatabaseTestCase::init();
     m_home = std::make_unique<QTemporaryDir>();
     if (isPostgres()) {
         const QString error = SqlScript::runFile(database(), QStringLiteral(OSTIV_SCHEMA_DIR "/sample-data.sql"));
