@@ -225,7 +225,8 @@ void tst_RepositoryCore::createEntitiesSkipsNullAndFailures()
 
 void tst_RepositoryCore::listReadDeliversWholeResultInOrder()
 {
-    // Well past the first fetch of a query model (256 rows on SQLite), inserted in reverse order.
+    // Far more rows than any one fetch of a driver, inserted in reverse order: the list read streams
+    // them all, in the order asked for.
     const int count = 1000;
     QVERIFY(database().transaction());
     for (int i = count; i > 0; --i) {

@@ -150,9 +150,13 @@ public:
     VatEntity *getVat(int id);
     /** @return every rate (caller deletes each), by ascending rate when @p ordered. */
     QList<VatEntity *> getVats(bool ordered);
-    /** Writes name and rate of the row with the entity's key; the guid is never changed. */
+    /** Writes name and rate of the row with the entity's key; the guid is never changed. @return true when the
+     * statement ran, whether or not a row has the entity's key (nothing changes then); false for a null entity or when
+     * it failed (reported). */
     bool updateVat(const VatEntity *vat) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteVat(int id) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteVats() const;
     ///@}
 
@@ -171,10 +175,13 @@ public:
     QList<ExtendedOrganizationEntity *> getOrganizationsExtended(OrganizationType type, bool ordered);
     /** An ExtendedOrganizationEntity is written as a plain organisation. */
     int createOrganization(const OrganizationEntity *organization, bool includePrimaryKey) const;
-    /** Writes every column but guid and type. */
+    /** Writes every column but guid and type. @return true when the statement ran, whether or not a row has the
+     * entity's key (nothing changes then); false for a null entity or when it failed (reported). */
     bool updateOrganization(OrganizationEntity *organization) const;
-    /** Deletes the organisation only: its employees stay. */
+    /** Deletes the organisation only: its employees stay. @return true when the statement ran, whether or not a row
+     * matched; false when it failed (silently). */
     bool deleteOrganization(int id) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteOrganizations() const;
     ///@}
 
@@ -190,11 +197,14 @@ public:
     /** @return the keys of the employees of @p org (the null UUID matches the all-zero text). */
     QList<int> getEmployeeIds(QUuid org) const;
     int createEmployee(const EmployeeEntity *employee, bool includePrimaryKey) const;
-    /** Writes the names and position; guid and org are never changed. */
+    /** Writes the names and position; guid and org are never changed. @return true when the statement ran, whether or
+     * not a row has the entity's key (nothing changes then); false for a null entity or when it failed (reported). */
     bool updateEmployee(EmployeeEntity *employee) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteEmployee(int id) const;
     /** @return true only when at least one employee of @p org was deleted. */
     bool deleteEmployees(QUuid org) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteEmployees() const;
     ///@}
 
@@ -207,9 +217,12 @@ public:
     /** @return new entities, in the database's order; the caller deletes each. */
     QList<CurrencyEntity *> getCurrencies();
     int createCurrency(const CurrencyEntity *currency, bool includePrimaryKey) const;
-    /** Writes every column but guid. */
+    /** Writes every column but guid. @return true when the statement ran, whether or not a row has the entity's key
+     * (nothing changes then); false for a null entity or when it failed (reported). */
     bool updateCurrency(CurrencyEntity *currency) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteCurrency(int id) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteCurrencies() const;
     ///@}
 
@@ -243,7 +256,9 @@ public:
      * The caller deletes each.
      */
     QList<ExtendedDocumentEntity *> getDocumentsExtended(const QStringList &filters) const;
-    /** Writes every column but id, guid and type (the open mark included) into the row with the entity's key. */
+    /** Writes every column but id, guid and type (the open mark included) into the row with the entity's key. @return
+     * true when the statement ran, whether or not a row has the entity's key (nothing changes then); false for a null
+     * entity or when it failed (reported). */
     bool updateDocument(DocumentEntity *entity) const;
     /**
      * Deletes the document and its expense lines (by @c docid) as one unit: inside the caller's
@@ -251,11 +266,14 @@ public:
      * @return true when the document existed and both deletes succeeded; otherwise nothing is deleted.
      */
     bool deleteDocument(int id) const;
-    /** Deletes every document; the expense lines are left to deleteExpenses(). */
+    /** Deletes every document; the expense lines are left to deleteExpenses(). @return true when the statement ran,
+     * whether or not a row matched; false when it failed (silently). */
     bool deleteDocuments() const;
     /** @return the open mark of the document; always false on SQLite, which keeps no marks. */
     bool isDocumentOpened(int id) const;
-    /** Sets or clears the open mark on a server database; false on SQLite or for a negative key. */
+    /** Sets or clears the open mark on a server database; false on SQLite or for a negative key. @return true when the
+     * statement ran, whether or not the document exists; false on SQLite, for a negative key or when it failed
+     * (reported). */
     bool setDocumentOpened(int id, bool opened) const;
     ///@}
 
@@ -268,10 +286,15 @@ public:
     QList<ExpenseEntity *> getExpenses(QUuid docGuid, bool orderByNumber) const;
     /** @return the keys of the lines whose doc_guid is @p docGuid (the null UUID matches the all-zero text). */
     QList<int> getExpenseIds(QUuid docGuid) const;
-    /** Writes number, name, measure, amount, basis and value; a line never moves to another document. */
+    /** Writes number, name, measure, amount, basis and value; a line never moves to another document. @return true when
+     * the statement ran, whether or not a row has the entity's key (nothing changes then); false for a null entity or
+     * when it failed (reported). */
     bool updateExpense(ExpenseEntity *entity);
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteExpense(int id) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteExpenses(int docid) const;
+    /** @return true when the statement ran, whether or not a row matched; false when it failed (silently). */
     bool deleteExpenses() const;
     ///@}
 
@@ -288,7 +311,8 @@ public:
     /** @return the nodes whose parent column holds @p parent, by ascending id. The caller deletes each. */
     QList<NormativeTreeEntity *> getNormativeTreeEntities(unsigned char base, int parent) const;
     int createNormativeTreeEntity(unsigned char base, const NormativeTreeEntity *node, bool includePrimaryKey) const;
-    /** Writes name, parent and nd. */
+    /** Writes name, parent and nd. @return true when the statement ran, whether or not a row has the entity's key
+     * (nothing changes then); false for a null entity or when it failed (reported). */
     bool updateNormativeTreeEntity(unsigned char base, NormativeTreeEntity *node) const;
 
     /** @return new entities, in the database's order; the caller deletes each. */
@@ -302,8 +326,11 @@ public:
     int createNormativeEntity(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const;
     /** Inserts a normative-shaped row into `geo<base>_base5` (base 6 keeps its general coefficients so). */
     int createNormativeEntity6(unsigned char base, const NormativeEntity *entity, bool includePrimaryKey) const;
+    /** @return true when the statement ran, whether or not a row has the entity's key (nothing changes then); false for
+     * a null entity or when it failed (reported). */
     bool updateNormativeEntity(unsigned char base, const NormativeEntity *entity) const;
-    /** Updates a row of "geo6_base5". */
+    /** Updates a row of "geo6_base5". @return true when the statement ran, whether or not a row has the entity's key
+     * (nothing changes then); false for a null entity or when it failed (reported). */
     bool updateNormativeEntity6(const NormativeEntity *entity) const;
 
     /**
@@ -320,6 +347,8 @@ public:
      * Writes every column but nd. For base 5 a Price5Entity also writes tz_s and tz_r, for base 8 a
      * Price8Entity also value_p_c and value_k_c; base 9 and objects of another class write the
      * common columns only, leaving the stored extra amounts as they are.
+     * @return true when the statement ran, whether or not a row has the entity's key (nothing changes then); false for
+     * a null entity or when it failed (reported).
      */
     bool updatePriceEntity(unsigned char base, PriceEntity *price);
 
@@ -330,7 +359,9 @@ public:
     QList<GeneralCoefficient6Entity *> getGeneralCoefficients6() const;
     int createGeneralCoefficient(unsigned char base, const GeneralCoefficientEntity *coefficient,
                                  bool includePrimaryKey) const;
-    /** Writes the common columns only, for every base (tz_s and tz_r of base 5 included). */
+    /** Writes the common columns only, for every base (tz_s and tz_r of base 5 included). @return true when the
+     * statement ran, whether or not a row has the entity's key (nothing changes then); false for a null entity or when
+     * it failed (reported). */
     bool updateGeneralCoefficient(unsigned char base, GeneralCoefficientEntity *coefficient) const;
 
     /** @return new entities, in the database's order; the caller deletes each. */
@@ -338,7 +369,8 @@ public:
     /** @return an object holding the value of the first row named @p name (its id 0, its name empty), or null. The
      * caller deletes it. */
     NormativeParameterEntity *getNormativeParameter(unsigned char base, const QString &name) const;
-    /** Updates every row named @p name, or inserts one when there is none. */
+    /** Updates every row named @p name, or inserts one when there is none. @return true when the value was written;
+     * false when the statement failed (reported). */
     bool setNormativeParameter(unsigned char base, const QString &name, const QString &value) const;
     /**
      * @return the distinct values of the price column `par<index>v` among the rows of @p nd, in the
@@ -357,11 +389,14 @@ public:
                                  bool includePrimaryKey) const;
     /** Inserts into "geo6_base4". */
     int createPrivateCoefficient(const PrivateCoefficient6Entity *coefficient, bool includePrimaryKey) const;
-    /** Writes every column but id and parent. */
+    /** Writes every column but id and parent. @return true when the statement ran, whether or not a row has the
+     * entity's key (nothing changes then); false for a null entity or when it failed (reported). */
     bool updatePrivateCoefficient(unsigned char base, PrivateCoefficientEntity *coefficient) const;
-    /** The same in "geo5_base4", with tz_s and tz_r. */
+    /** The same in "geo5_base4", with tz_s and tz_r. @return true when the statement ran, whether or not a row has the
+     * entity's key (nothing changes then); false for a null entity or when it failed (reported). */
     bool updatePrivateCoefficient(PrivateCoefficient5Entity *coefficient) const;
-    /** Writes every column but id in "geo6_base4". */
+    /** Writes every column but id in "geo6_base4". @return true when the statement ran, whether or not a row has the
+     * entity's key (nothing changes then); false for a null entity or when it failed (reported). */
     bool updatePrivateCoefficient(PrivateCoefficient6Entity *coefficient) const;
     ///@}
 
