@@ -8,6 +8,7 @@
 // of its own so that its peak memory can be told apart; the best time of --repeat runs is kept. Prints both figures and
 // their ratio per read.
 
+#include "benchdatabase.h"
 #include "sqlscript.h"
 #include <OstivShared/documententity.h>
 #include <OstivShared/extendeddocumententity.h>
@@ -32,8 +33,7 @@
 #include <type_traits>
 
 namespace {
-
-const QString Connection = QStringLiteral("bench");
+using namespace Bench;
 
 struct Measure
 {
@@ -52,33 +52,6 @@ qint64 statusKiB(const char *field)
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
     }
     return 0;
-}
-
-bool isSqlite(const QString &engine)
-{
-    return engine == QLatin1String("sqlite");
-}
-
-QSqlDatabase open(const QString &engine, const QString &name)
-{
-    QSqlDatabase db
-        = QSqlDatabase::addDatabase(isSqlite(engine) ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), Connection);
-    if (!isSqlite(engine)) {
-        db.setHostName(qEnvironmentVariable("OSTIV_TEST_PGHOST"));
-        db.setPort(qEnvironmentVariableIntValue("OSTIV_TEST_PGPORT"));
-        db.setUserName(qEnvironmentVariable("OSTIV_TEST_PGUSER"));
-    }
-    db.setDatabaseName(name);
-    if (!db.open())
-        qFatal("cannot open %s: %s", qPrintable(name), qPrintable(db.lastError().text()));
-    return db;
-}
-
-void run(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        qFatal("%s\n%s", qPrintable(sql), qPrintable(query.lastError().text()));
 }
 
 // The baseline: the same rows read by index into entities whose setters are called by hand.

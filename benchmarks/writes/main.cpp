@@ -13,6 +13,7 @@
 // repository's own cost. To count instructions, run a child under callgrind with
 // --collect-atstart=no --toggle-collect='*timedWrites*'.
 
+#include "benchdatabase.h"
 #include "sqlscript.h"
 #include <OstivShared/documententity.h>
 #include <OstivShared/expenseentity.h>
@@ -37,30 +38,7 @@
 #include <vector>
 
 namespace {
-const QString Connection = QStringLiteral("bench");
-
-QSqlDatabase open(const QString &engine, const QString &name)
-{
-    const bool sqlite = engine == QLatin1String("sqlite");
-    QSqlDatabase db
-        = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), Connection);
-    if (!sqlite) {
-        db.setHostName(qEnvironmentVariable("OSTIV_TEST_PGHOST"));
-        db.setPort(qEnvironmentVariableIntValue("OSTIV_TEST_PGPORT"));
-        db.setUserName(qEnvironmentVariable("OSTIV_TEST_PGUSER"));
-    }
-    db.setDatabaseName(name);
-    if (!db.open())
-        qFatal("cannot open %s: %s", qPrintable(name), qPrintable(db.lastError().text()));
-    return db;
-}
-
-void run(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-}
+using namespace Bench;
 
 // The columns an entity writes, in declaration order; @p skip leaves some out.
 std::vector<QMetaProperty> columns(const QMetaObject &meta, const QStringList &skip)
