@@ -226,7 +226,8 @@ void tst_BaseApplication::f1OpensOneHelpViewer()
     QCOMPARE(log.at(1).section(QLatin1Char(' '), 1), helpFile);
     const QList<QProcess *> viewers = app()->findChildren<QProcess *>();
     QCOMPARE(viewers.size(), 1);
-    QCOMPARE(viewers.first()->state(), QProcess::Running);
+    // The viewer's log line can come before Qt has taken note that the process started.
+    QTRY_COMPARE(viewers.first()->state(), QProcess::Running);
     QCOMPARE(viewers.first()->processId(), log.at(1).section(QLatin1Char(' '), 0, 0).toLongLong());
     QVERIFY(!processAlive(log.at(0).section(QLatin1Char(' '), 0, 0).toLongLong()));
 }
