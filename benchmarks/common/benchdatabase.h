@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+
 namespace Bench {
 const QString Connection = QStringLiteral("bench");
 
@@ -39,6 +41,25 @@ inline void run(QSqlDatabase db, const QString &sql)
     QSqlQuery query(db);
     if (!query.exec(sql))
         qFatal("%s\n%s", qPrintable(sql), qPrintable(query.lastError().text()));
+}
+/**
+ * Makes database @p name of @p engine anew (the server's is dropped and created again; the SQLite
+ * file is expected not to exist yet), lets @p fill fill it, and closes the connection again.
+ */
+inline void makeDatabase(const QString &engine, const QString &name, const std::function<void(QSqlDatabase)> &fill)
+{
+    if (!isSqlite(engine)) {
+        {
+            QSqlDatabase admin = open(engine, QStringLiteral("postgres"));
+            run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            run(admin, QStringLiteral("CREATE DATABASE %1").arg(name));
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(Connection);
+    }
+    fill(open(engine, name));
+    QSqlDatabase::database(Connection).close();
+    QSqlDatabase::removeDatabase(Connection);
 }
 } // namespace Bench
 

@@ -440,23 +440,13 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.sqlite"));
-    fill(open(QStringLiteral("sqlite"), file), sizes);
-    QSqlDatabase::database(Connection).close();
-    QSqlDatabase::removeDatabase(Connection);
+    makeDatabase(QStringLiteral("sqlite"), file, [&sizes](QSqlDatabase db) { fill(db, sizes); });
     compare(out, QStringLiteral("sqlite"), file, repeat);
 
     if (qEnvironmentVariableIsSet("OSTIV_TEST_PGHOST")) {
-        {
-            QSqlDatabase admin = open(QStringLiteral("postgresql"), QStringLiteral("postgres"));
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ostiv_bench"));
-            QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE ostiv_bench"));
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(Connection);
-        fill(open(QStringLiteral("postgresql"), QStringLiteral("ostiv_bench")), sizes);
-        QSqlDatabase::database(Connection).close();
-        QSqlDatabase::removeDatabase(Connection);
-        compare(out, QStringLiteral("postgresql"), QStringLiteral("ostiv_bench"), repeat);
+        const QString name = QStringLiteral("ostiv_bench");
+        makeDatabase(QStringLiteral("postgresql"), name, [&sizes](QSqlDatabase db) { fill(db, sizes); });
+        compare(out, QStringLiteral("postgresql"), name, repeat);
     } else {
         out << "postgresql: skipped (no OSTIV_TEST_PGHOST; scripts/benchmark.sh starts a server)\n";
     }

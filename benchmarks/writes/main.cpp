@@ -147,26 +147,24 @@ void readDocumentsBack(QSqlDatabase db, int count)
         documents[size_t(i)]->set_id(ids.value(0).toInt());
 }
 
+template<typename Entity> int createEach(Repository &repository, const std::vector<std::unique_ptr<Entity>> &list)
+{
+    int stored = 0;
+    for (const auto &entity : list)
+        stored += repository.createEntity(entity.get(), false) > 0;
+    return stored;
+}
+
 const std::vector<Workload> &workloads()
 {
     static const std::vector<Workload> list {
         {QStringLiteral("create-document"), QStringLiteral("createEntity of a document"), true,
          [](QSqlDatabase, int rows) { documents = entities<DocumentEntity>(rows); },
-         [](Repository &r, int) {
-             int stored = 0;
-             for (const auto &d : documents)
-                 stored += r.createEntity(d.get(), false) > 0;
-             return stored;
-         },
+         [](Repository &r, int) { return createEach(r, documents); },
          [](QSqlDatabase db, int) { return insertByHand(db, QStringLiteral("docs"), documents); }},
         {QStringLiteral("create-expense"), QStringLiteral("createEntity of an expense line"), true,
          [](QSqlDatabase, int rows) { expenses = entities<ExpenseEntity>(rows); },
-         [](Repository &r, int) {
-             int stored = 0;
-             for (const auto &e : expenses)
-                 stored += r.createEntity(e.get(), false) > 0;
-             return stored;
-         },
+         [](Repository &r, int) { return createEach(r, expenses); },
          [](QSqlDatabase db, int) { return insertByHand(db, QStringLiteral("doc_expenses"), expenses); }},
         {QStringLiteral("update-document"), QStringLiteral("updateDocument"), true, readDocumentsBack,
          [](Repository &r, int) {
@@ -316,23 +314,13 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.sqlite"));
-    createSchema(open(QStringLiteral("sqlite"), file), "sqlite.sql");
-    QSqlDatabase::database(Connection).close();
-    QSqlDatabase::removeDatabase(Connection);
+    makeDatabase(QStringLiteral("sqlite"), file, [](QSqlDatabase db) { createSchema(db, "sqlite.sql"); });
     compare(out, QStringLiteral("sqlite"), file, rows, bulk, repeat);
 
     if (qEnvironmentVariableIsSet("OSTIV_TEST_PGHOST")) {
-        {
-            QSqlDatabase admin = open(QStringLiteral("postgresql"), QStringLiteral("postgres"));
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS ostiv_bench_writes"));
-            QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE ostiv_bench_writes"));
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(Connection);
-        createSchema(open(QStringLiteral("postgresql"), QStringLiteral("ostiv_bench_writes")), "postgresql.sql");
-        QSqlDatabase::database(Connection).close();
-        QSqlDatabase::removeDatabase(Connection);
-        compare(out, QStringLiteral("postgresql"), QStringLiteral("ostiv_bench_writes"), rows, bulk, repeat);
+        const QString name = QStringLiteral("ostiv_bench_writes");
+        makeDatabase(QStringLiteral("postgresql"), name, [](QSqlDatabase db) { createSchema(db, "postgresql.sql"); });
+        compare(out, QStringLiteral("postgresql"), name, rows, bulk, repeat);
     } else {
         out << "postgresql: skipped (no OSTIV_TEST_PGHOST; scripts/benchmark.sh starts a server)\n";
     }

@@ -25,14 +25,12 @@ struct Libpq
     Status transactionStatus = nullptr; // PQtransactionStatus: IDLE 0, ACTIVE 1, INTRANS 2, INERROR 3, UNKNOWN 4
     Status socket = nullptr; // PQsocket: the connection's socket, -1 without one
 
+    /** Looked up once, on the first use, which only comes once a server connection exists. */
     static const Libpq &loaded()
     {
-        static Libpq libpq;
-        if (!libpq.status || !libpq.transactionStatus || !libpq.socket) {
-            libpq.status = reinterpret_cast<Status>(symbol("PQstatus"));
-            libpq.transactionStatus = reinterpret_cast<Status>(symbol("PQtransactionStatus"));
-            libpq.socket = reinterpret_cast<Status>(symbol("PQsocket"));
-        }
+        static const Libpq libpq {reinterpret_cast<Status>(symbol("PQstatus")),
+                                  reinterpret_cast<Status>(symbol("PQtransactionStatus")),
+                                  reinterpret_cast<Status>(symbol("PQsocket"))};
         return libpq;
     }
 
@@ -204,11 +202,21 @@ QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, 
     return result;
 }
 
+std::optional<bool> RepositoryConnection::inSavepoint(const QString &name, const std::function<bool()> &steps)
+{
+    QSqlQuery control(m_database);
+    // A savepoint changes no data, so it may run again like a read.
+    if (!run(control, QStringLiteral("SAVEPOINT ") + name, Effect::Reads))
+        return std::nullopt;
+    if (steps() && run(control, QStringLiteral("RELEASE SAVEPOINT ") + name, Effect::Writes))
+        return true;
+    control.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    control.exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    return false;
+}
+
 bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
 {
-    const auto savepoint = QStringLiteral("SAVEPOINT ostiv_unit");
-    const auto release = QStringLiteral("RELEASE SAVEPOINT ostiv_unit");
-    const auto rollBack = QStringLiteral("ROLLBACK TO SAVEPOINT ostiv_unit");
     const auto notInTransaction = QLatin1String("25P01");
 
     const Operation operation(*this);
@@ -219,18 +227,11 @@ bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
     // there the unit is a transaction of its own when libpq says none is open. BEGIN inside an open
     // transaction merely warns there, and our COMMIT would then end the caller's work.
     if (!m_server || transaction() != Transaction::None) {
-        QSqlQuery control(m_database);
         const QSqlError earlierError = m_lastError;
-        // A savepoint changes no data, so it may run again like a read.
-        if (run(control, savepoint, Effect::Reads)) {
-            if (steps() && run(control, release, Effect::Writes))
-                return true;
-            control.exec(rollBack);
-            control.exec(release);
-            return false;
-        }
+        if (const std::optional<bool> kept = inSavepoint(QStringLiteral("ostiv_unit"), steps))
+            return *kept;
         // Refused outside a transaction block: libpq could not tell, so the refusal did.
-        if (control.lastError().nativeErrorCode() != notInTransaction)
+        if (m_statementError.nativeErrorCode() != notInTransaction)
             return false;
         m_lastError = earlierError;
     }
@@ -257,17 +258,7 @@ bool RepositoryConnection::runAlone(const std::function<bool()> &step)
     // whole transaction, unless the statement ran inside a savepoint of its own.
     if (!failureAbortsTransaction())
         return step();
-    const auto savepoint = QStringLiteral("SAVEPOINT ostiv_step");
-    const auto release = QStringLiteral("RELEASE SAVEPOINT ostiv_step");
-    const auto rollBack = QStringLiteral("ROLLBACK TO SAVEPOINT ostiv_step");
-    QSqlQuery control(m_database);
-    if (!run(control, savepoint, Effect::Reads))
-        return false;
-    const bool ok = step();
-    if (!ok)
-        control.exec(rollBack);
-    control.exec(release);
-    return ok;
+    return inSavepoint(QStringLiteral("ostiv_step"), step).value_or(false);
 }
 
 bool RepositoryConnection::ensureOpen()

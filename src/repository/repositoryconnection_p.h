@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -108,6 +109,11 @@ private:
     enum class Transaction { None, Open, Unknown };
 
     bool runStatement(Effect effect, const std::function<Attempt()> &attempt);
+    /**
+     * Runs @p steps inside the savepoint @p name: kept when they answer true, taken back otherwise.
+     * @return whether they were kept, or nothing when the savepoint itself was refused.
+     */
+    std::optional<bool> inSavepoint(const QString &name, const std::function<bool()> &steps);
     bool ensureOpen();
     /** Drops the kept statement @p sql, or every one when it is null. */
     void dropKeptStatements(const QString &sql = QString());
