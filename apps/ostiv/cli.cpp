@@ -210,8 +210,8 @@ Repository *Context::repository(MissingFile missing)
 
 void Context::readOnly(const std::function<void()> &reads)
 {
-    // A READ ONLY transaction on a server, which is rolled back after; query_only on the embedded
-    // file, which lasts until it is switched off.
+    // A READ ONLY transaction on a server; query_only on the embedded file, which lasts until it
+    // is switched off.
     QSqlDatabase db = repository()->database();
     const bool server = m_connection.postgres;
     QSqlQuery query(db);
