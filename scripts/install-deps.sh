@@ -11,7 +11,7 @@ packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5s
 for option in "$@"; do
     case "$option" in
         --tests) packages+=(postgresql-15 pkg-config) ;;
-        --docs) packages+=(doxygen) ;;
+        --docs) packages+=(doxygen qtbase5-doc-dev qhelpgenerator-qt5) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--docs] [--clang]" >&2; exit 2 ;;
     esac

@@ -30,6 +30,7 @@ class QProcess;
 class OSTIVSHARED_EXPORT BaseApplication : public QApplication
 {
 public:
+    /** Makes the application object from the command line, as QApplication does. */
     BaseApplication(int &argc, char **argv);
     ~BaseApplication() override;
 
@@ -61,6 +62,7 @@ public:
     virtual QString getResourceDir() = 0;
 
 protected:
+    /** Opens the help on F1 in any window of the application and consumes the key; other events go on. */
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

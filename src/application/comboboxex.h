@@ -12,7 +12,9 @@ class OSTIVSHARED_EXPORT ComboBoxEx : public QComboBox
 {
     Q_OBJECT
 public:
+    /** Makes a combo box without a parent. */
     ComboBoxEx();
+    /** Makes a combo box owned by @p parent. */
     explicit ComboBoxEx(QWidget *parent);
     ~ComboBoxEx() override;
 
@@ -24,6 +26,7 @@ protected:
     /** For classes derived with a private data object of their own. */
     ComboBoxEx(QComboBoxPrivate &dd, QWidget *parent);
 
+    /** Lets QComboBox handle the press, then emits dropdownClicked() when it hit the arrow. */
     void mousePressEvent(QMouseEvent *event) override;
 };
 

@@ -17,6 +17,7 @@ class OSTIVSHARED_EXPORT BaseEntity : public QObject
 {
     Q_OBJECT
 public:
+    /** Makes an object without columns of its own; the subclasses hold them. */
     explicit BaseEntity(QObject *parent = nullptr);
 
     /** @return the "table" class information, or an empty string when the class names no table. */

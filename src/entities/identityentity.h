@@ -8,9 +8,13 @@ class OSTIVSHARED_EXPORT IdentityEntity : public BaseEntity
 {
     Q_OBJECT
 public:
+    /** Makes a record with every field at its default: 0, false, an empty text, a null date or UUID. */
     explicit IdentityEntity(QObject *parent = nullptr);
 
+    /** Key of the record. */
     int id() const { return m_id; }
+
+    /** Stores the value as given: no check, no signal. */
     void set_id(int id) { m_id = id; }
 
 private:

@@ -10,6 +10,9 @@ class OSTIVSHARED_EXPORT Price5Entity : public PriceEntity
 {
     Q_OBJECT
     Q_CLASSINFO("primary_key", "id")
+    /// @name Columns of PriceEntity
+    ///@{
+    /** Declared again so that an INSERT of this class writes it too; PriceEntity says what it holds. */
     Q_PROPERTY(int id READ id WRITE set_id)
     Q_PROPERTY(int nd READ nd WRITE set_nd)
     Q_PROPERTY(QString col2 READ col2 WRITE set_col2)
@@ -23,16 +26,28 @@ class OSTIVSHARED_EXPORT Price5Entity : public PriceEntity
     Q_PROPERTY(double value_l READ value_l WRITE set_value_l)
     Q_PROPERTY(QString measure READ measure WRITE set_measure)
     Q_PROPERTY(QString koefs READ koefs WRITE set_koefs)
+    ///@}
+    /** Labour input of the row as base 5 gives it, first figure ("tz_s"); stored and returned unchanged. */
     Q_PROPERTY(double tz_s READ tz_s WRITE set_tz_s)
+    /** Labour input of the row as base 5 gives it, second figure ("tz_r"); stored and returned unchanged. */
     Q_PROPERTY(double tz_r READ tz_r WRITE set_tz_r)
 public:
+    /** Makes a record with every field at its default: 0, false, an empty text, a null date or UUID. */
     explicit Price5Entity(QObject *parent = nullptr);
 
+    /// @name Getters
+    ///@{
+    /** Returns the column the getter is named after; the property of that name says what it holds. */
     double tz_s() const { return m_tz_s; }
     double tz_r() const { return m_tz_r; }
+    ///@}
 
+    /// @name Setters
+    ///@{
+    /** Stores its value in the field the setter is named after, as given: no check, no signal. */
     void set_tz_s(double value) { m_tz_s = value; }
     void set_tz_r(double value) { m_tz_r = value; }
+    ///@}
 
 private:
     double m_tz_s = 0.0;

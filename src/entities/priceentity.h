@@ -11,22 +11,39 @@ class OSTIVSHARED_EXPORT PriceEntity : public BaseEntity
 {
     Q_OBJECT
     Q_CLASSINFO("primary_key", "id")
+    /** Key of the price row. */
     Q_PROPERTY(int id READ id WRITE set_id)
+    /** The @c nd key that groups the rows of one section (see NormativeTreeEntity::nd). */
     Q_PROPERTY(int nd READ nd WRITE set_nd)
+    /** Descriptive text, column 2 of the printed table. */
     Q_PROPERTY(QString col2 READ col2 WRITE set_col2)
+    /** Descriptive text, column 3: the table reference, such as a text beginning "Табл. 86,". */
     Q_PROPERTY(QString col3 READ col3 WRITE set_col3)
+    /** Value of parameter 1 (described by @c NormativeEntity::par1). */
     Q_PROPERTY(QString par1v READ par1v WRITE set_par1v)
+    /** Value of parameter 2. */
     Q_PROPERTY(QString par2v READ par2v WRITE set_par2v)
+    /** Value of parameter 3. */
     Q_PROPERTY(QString par3v READ par3v WRITE set_par3v)
+    /** Value of parameter 4. */
     Q_PROPERTY(QString par4v READ par4v WRITE set_par4v)
+    /** Price for field work. */
     Q_PROPERTY(double value_p READ value_p WRITE set_value_p)
+    /** Price for office work. */
     Q_PROPERTY(double value_k READ value_k WRITE set_value_k)
+    /** Price for laboratory work. */
     Q_PROPERTY(double value_l READ value_l WRITE set_value_l)
+    /** Unit of measure the prices are per. */
     Q_PROPERTY(QString measure READ measure WRITE set_measure)
+    /** Coefficient list of the row, stored as text. */
     Q_PROPERTY(QString koefs READ koefs WRITE set_koefs)
 public:
+    /** Makes a record with every field at its default: 0, false, an empty text, a null date or UUID. */
     explicit PriceEntity(QObject *parent = nullptr);
 
+    /// @name Getters
+    ///@{
+    /** Returns the column the getter is named after; the property of that name says what it holds. */
     int id() const { return m_id; }
     int nd() const { return m_nd; }
     QString col2() const { return m_col2; }
@@ -40,7 +57,11 @@ public:
     double value_l() const { return m_value_l; }
     QString measure() const { return m_measure; }
     QString koefs() const { return m_koefs; }
+    ///@}
 
+    /// @name Setters
+    ///@{
+    /** Stores its value in the field the setter is named after, as given: no check, no signal. */
     void set_id(int value) { m_id = value; }
     void set_nd(int value) { m_nd = value; }
     void set_col2(const QString &value) { m_col2 = value; }
@@ -54,6 +75,7 @@ public:
     void set_value_l(double value) { m_value_l = value; }
     void set_measure(const QString &value) { m_measure = value; }
     void set_koefs(const QString &value) { m_koefs = value; }
+    ///@}
 
 private:
     int m_id = 0;
