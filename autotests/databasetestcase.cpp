@@ -4,8 +4,12 @@
 #include <OstivShared/repository.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
+#include <QMetaProperty>
 #include <QMutex>
+#include <QSet>
+#include <QUuid>
 
 const QString DatabaseTestCase::ConnectionName = QStringLiteral("ostiv-test");
 
@@ -38,6 +42,72 @@ QSqlDatabase adminConnection(const QString &databaseName)
     return db;
 }
 } // namespace
+
+namespace {
+// The properties an entity reads and writes: all but QObject's own.
+QList<QMetaProperty> entityProperties(const QMetaObject *meta)
+{
+    QList<QMetaProperty> properties;
+    QSet<QByteArray> seen; // a subclass may declare its base's columns again
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        if (!seen.contains(meta->property(i).name())) {
+            seen.insert(meta->property(i).name());
+            properties.append(meta->property(i));
+        }
+    }
+    return properties;
+}
+} // namespace
+
+void fillDistinct(QObject *entity, int seed)
+{
+    const QList<QMetaProperty> properties = entityProperties(entity->metaObject());
+    for (int n = 0; n < properties.size(); ++n) {
+        const QMetaProperty &property = properties.at(n);
+        const int distinct = seed * 100 + n;
+        QVariant value;
+        switch (property.userType()) {
+        case QMetaType::Int:
+            value = 10 + distinct;
+            break;
+        case QMetaType::Double:
+            value = distinct + 0.1; // not exact in single precision, so narrowing shows
+            break;
+        case QMetaType::Bool:
+            value = seed % 2 == 0;
+            break;
+        case QMetaType::QString:
+            // A quote and Cyrillic: bound values, not text pasted into the statement.
+            value = QStringLiteral("%1 Ж'%2").arg(QLatin1String(property.name())).arg(distinct);
+            break;
+        case QMetaType::QDate:
+            value = QDate(2024, 1, 1).addDays(distinct);
+            break;
+        case QMetaType::QUuid:
+            value = QUuid(QStringLiteral("6f9619ff-8b86-d011-b42d-%1").arg(distinct, 12, 10, QLatin1Char('0')));
+            break;
+        default:
+            QFAIL(qPrintable(QStringLiteral("no test value for %1").arg(QLatin1String(property.typeName()))));
+        }
+        QVERIFY(property.write(entity, value));
+    }
+}
+
+void compareProperties(const QObject *actual, const QObject *expected, const char *how, const QStringList &skipped)
+{
+    QVERIFY2(actual, how);
+    for (const QMetaProperty &property : entityProperties(expected->metaObject())) {
+        const QString name = QLatin1String(property.name());
+        if (skipped.contains(name))
+            continue;
+        const QVariant wanted = expected->property(property.name());
+        const QVariant got = actual->property(property.name());
+        QVERIFY2(got == wanted,
+                 qPrintable(QStringLiteral("%1 of %2 by the %3: %4, written %5")
+                                .arg(name, QLatin1String(expected->metaObject()->className()), QLatin1String(how),
+                                     got.toString(), wanted.toString())));
+    }
+}
 
 MessageCatcher::MessageCatcher()
 {

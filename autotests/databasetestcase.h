@@ -39,6 +39,20 @@ private:
 };
 
 /**
+ * Writes into every property of @p entity (its bases' included) a value of the property's type that
+ * no other property holds and that is not the default, so that a column dropped or swapped on the
+ * way shows. Another @p seed gives other values throughout, every flag flipped.
+ */
+void fillDistinct(QObject *entity, int seed = 0);
+
+/**
+ * Compares every property of @p actual with @p expected, but those in @p skipped; fails the test on a
+ * difference, naming the property and @p how the entity was read.
+ */
+void compareProperties(const QObject *actual, const QObject *expected, const char *how = "read",
+                       const QStringList &skipped = {QStringLiteral("id")});
+
+/**
  * The base of every repository test: each test function runs once per engine (the rows of
  * initTestCase_data), each time on a fresh database made from the shipped schema and registered as
  * the connection "ostiv-test". SQLite lives in a temporary folder; PostgreSQL is a new database in the

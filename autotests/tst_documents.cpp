@@ -9,7 +9,6 @@
 #include <OstivShared/organizationentity.h>
 #include <OstivShared/repository.h>
 
-#include <QMetaProperty>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -39,7 +38,7 @@ class tst_Documents : public DatabaseTestCase
 {
     Q_OBJECT
 private slots:
-    void roundTripsEveryColumn();
+    void storesEmptyValuesAndReadsByKeyOrGuid();
     void mapsFieldsByName_data();
     void mapsFieldsByName();
     void listsDocumentsWithDisplayNames();
@@ -50,8 +49,6 @@ private slots:
     void keepsOpenMarkOnServerOnly();
     void listsExpenseLines();
     void updatesExpenseButKeepsItsDocument();
-    void failingUpdatesReport_data();
-    void failingUpdatesReport();
 
 private:
     int document(const QString &nomer, QUuid guid = QUuid(), int zakaz = 0, int author = 0, QUuid currency = QUuid())
@@ -77,40 +74,18 @@ private:
     }
 };
 
-void tst_Documents::roundTripsEveryColumn()
+void tst_Documents::storesEmptyValuesAndReadsByKeyOrGuid()
 {
-    // A distinct value in every column, so that two columns swapped on the way show up; the
-    // texts carry a quote and Cyrillic to prove they are bound, not written into the statement.
+    // Each column's way there and back is the entity round-trip test's; what is the document's own
+    // is here: an empty date stored as NULL, a null currency as the all-zero text, the two single
+    // reads, and a key the caller chooses.
     DocumentEntity written;
-    const QMetaObject *meta = written.metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        switch (property.userType()) {
-        case QMetaType::Int:
-            property.write(&written, 100 + i);
-            break;
-        case QMetaType::Double:
-            property.write(&written, i + 0.25);
-            break;
-        case QMetaType::QString:
-            property.write(&written, QStringLiteral("д'%1").arg(QLatin1String(property.name())));
-            break;
-        case QMetaType::QDate:
-            property.write(&written, QDate(2024, 1 + i % 12, 1 + i % 28));
-            break;
-        case QMetaType::QUuid:
-            property.write(&written, QUuid::createUuid());
-            break;
-        default:
-            QFAIL(property.typeName());
-        }
-    }
-    written.set_date_dopol(QDate());
-    written.set_CurrencyId(QUuid());
-
+    written.set_guid(QUuid::createUuid());
+    written.set_nomer(QStringLiteral("д'1"));
+    written.set_id(7);
     const int id = repository()->createDocument(&written, false);
     QVERIFY(id > 0);
-    QCOMPARE(written.id(), 100 + meta->indexOfProperty("id")); // the entity is not changed
+    QCOMPARE(written.id(), 7); // the entity is not changed
     QCOMPARE(scalar(QStringLiteral("SELECT \"CurrencyId\" FROM docs")).toString(), NilUuidText);
     QCOMPARE(count(QStringLiteral("docs WHERE date_dopol IS NULL")), 1);
 
@@ -118,12 +93,8 @@ void tst_Documents::roundTripsEveryColumn()
     std::unique_ptr<DocumentEntity> byGuid(repository()->getDocument(written.guid()));
     QVERIFY(byId);
     QVERIFY(byGuid);
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const char *name = meta->property(i).name();
-        const QVariant expected = qstrcmp(name, "id") == 0 ? QVariant(id) : written.property(name);
-        QCOMPARE(byId->property(name), expected);
-        QCOMPARE(byGuid->property(name), expected);
-    }
+    QCOMPARE(byGuid->id(), id);
+    QCOMPARE(byId->nomer(), written.nomer());
     QVERIFY(byId->date_dopol().isNull());
     QVERIFY(byId->CurrencyId().isNull());
 
@@ -386,12 +357,8 @@ void tst_Documents::listsExpenseLines()
 
     QList<ExpenseEntity *> lines = repository()->getExpenses(1, true);
     QCOMPARE(lines.size(), 3);
-    const ExpenseEntity *stored = lines.last();
-    const QMetaObject *meta = stored->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const char *name = meta->property(i).name();
-        QCOMPARE(stored->property(name), qstrcmp(name, "id") == 0 ? QVariant(fullId) : full.property(name));
-    }
+    QCOMPARE(lines.last()->id(), fullId);
+    compareProperties(lines.last(), &full);
     QCOMPARE(numbers(lines), (QList<int> {1, 2, 3}));
     QCOMPARE(sorted(numbers(repository()->getExpenses(1, false))), (QList<int> {1, 2, 3}));
     QCOMPARE(numbers(repository()->getExpenses(guid, true)), (QList<int> {1, 2, 3}));
@@ -433,30 +400,6 @@ void tst_Documents::updatesExpenseButKeepsItsDocument()
     QCOMPARE(stored->amount(), 2.5);
     QCOMPARE(stored->basis(), QStringLiteral("смета"));
     QCOMPARE(stored->value(), 99.5);
-}
-
-void tst_Documents::failingUpdatesReport_data()
-{
-    QTest::addColumn<QString>("table");
-    QTest::newRow("document") << QStringLiteral("docs");
-    QTest::newRow("expense line") << QStringLiteral("doc_expenses");
-}
-
-void tst_Documents::failingUpdatesReport()
-{
-    QFETCH(QString, table);
-    QVERIFY(exec(QStringLiteral("DROP TABLE %1").arg(table)));
-    DocumentEntity document;
-    ExpenseEntity expense;
-    MessageCatcher catcher;
-    QVERIFY(table == QLatin1String("docs") ? !repository()->updateDocument(&document)
-                                           : !repository()->updateExpense(&expense));
-    QCOMPARE(catcher.all().size(), 1);
-    QVERIFY(catcher.messages(QtDebugMsg).first().contains(table));
-    if (table == QLatin1String("docs") && isPostgres()) {
-        QVERIFY(!repository()->setDocumentOpened(1, true));
-        QCOMPARE(catcher.all().size(), 2);
-    }
 }
 
 QTEST_GUILESS_MAIN(tst_Documents)

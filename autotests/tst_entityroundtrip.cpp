@@ -6,7 +6,6 @@
 
 #include <OstivShared/OstivShared.h>
 
-#include <QDate>
 #include <QMetaProperty>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -118,37 +117,6 @@ const std::map<QString, Case> &cases()
     return all;
 }
 
-// Every property the class has, its base's included (a subclass may declare them again): the
-// columns its reads fill.
-QStringList propertyNames(const QMetaObject *meta)
-{
-    QStringList names;
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
-        names.append(QLatin1String(meta->property(i).name()));
-    names.removeDuplicates();
-    return names;
-}
-
-// A value of the property's type that no other property of the row holds.
-QVariant distinctValue(const QMetaProperty &property, int n)
-{
-    switch (property.userType()) {
-    case QMetaType::Int:
-        return 10 + n;
-    case QMetaType::Double:
-        return n + 0.25;
-    case QMetaType::Bool:
-        return true;
-    case QMetaType::QString:
-        return QStringLiteral("%1 Ж%2").arg(QLatin1String(property.name())).arg(n);
-    case QMetaType::QDate:
-        return QDate(2024, 1, 1).addDays(n);
-    case QMetaType::QUuid:
-        return QUuid(QStringLiteral("6f9619ff-8b86-d011-b42d-%1").arg(n, 12, 10, QLatin1Char('0')));
-    default:
-        return QVariant();
-    }
-}
 } // namespace
 
 class tst_EntityRoundTrip : public DatabaseTestCase
@@ -173,37 +141,21 @@ void tst_EntityRoundTrip::everyPropertyComesBack()
     QFETCH(QString, entity);
     const Case &c = cases().at(entity);
     std::unique_ptr<QObject> written(c.create());
-    const QString key = SharedHelpers::getClassInfoValue(written.get(), "primary_key", QString());
-    const QStringList names = propertyNames(c.meta);
-    for (int i = 0; i < names.size(); ++i) {
-        const QMetaProperty property = c.meta->property(c.meta->indexOfProperty(qPrintable(names.at(i))));
-        QVERIFY(property.write(written.get(), distinctValue(property, i)));
-    }
+    fillDistinct(written.get());
     // The key of tabVersion is the data kind, written by the caller; the others are left to the database.
     const bool explicitKey = entity == QLatin1String("VersionEntity");
     const int stored = repository()->createEntity(static_cast<BaseEntity *>(written.get()), c.table, explicitKey);
     QVERIFY2(stored > 0, qPrintable(repository()->lastError().text()));
+    const QString key = SharedHelpers::getClassInfoValue(written.get(), "primary_key", QString());
     written->setProperty(qPrintable(key), stored);
 
-    const auto compare = [&](const QObject *read, const char *how) {
-        QVERIFY2(read, how);
-        for (const QString &name : names) {
-            const QVariant expected = written->property(qPrintable(name));
-            const QVariant actual = read->property(qPrintable(name));
-            QVERIFY2(actual == expected
-                         || (expected.userType() == QMetaType::Double
-                             && qFuzzyCompare(actual.toDouble(), expected.toDouble())),
-                     qPrintable(QStringLiteral("%1 read by the %2: %3 is %4, written %5")
-                                    .arg(entity, QLatin1String(how), name, actual.toString(), expected.toString())));
-        }
-    };
     const Objects all = c.readAll(repository());
     QCOMPARE(all.size(), 1);
-    compare(all.first(), "list read");
+    compareProperties(all.first(), written.get(), "list read", {});
     qDeleteAll(all);
     if (c.readOne) {
         const std::unique_ptr<QObject> one(c.readOne(repository(), written.get(), stored));
-        compare(one.get(), "single read");
+        compareProperties(one.get(), written.get(), "single read", {});
     }
 }
 
@@ -221,7 +173,10 @@ void tst_EntityRoundTrip::schemaHasTheColumnsOfEveryClass()
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
         columns.append(record.fieldName(i));
-    QStringList properties = propertyNames(c.meta);
+    QStringList properties;
+    for (int i = QObject::staticMetaObject.propertyCount(); i < c.meta->propertyCount(); ++i)
+        properties.append(QLatin1String(c.meta->property(i).name()));
+    properties.removeDuplicates();
     if (!isPostgres()) {
         // SQLite reads names without regard to case.
         for (QString &name : columns)

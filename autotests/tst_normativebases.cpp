@@ -39,16 +39,11 @@ std::unique_ptr<PriceEntity> newPrice(const QByteArray &className)
     return std::make_unique<PriceEntity>();
 }
 
-// Compares every declared property of two entities of one class but the key.
+// Compares two entities of one class, every column but the key.
 void compareColumns(const QObject *actual, const QObject *expected)
 {
-    const QMetaObject *meta = expected->metaObject();
-    QCOMPARE(actual->metaObject(), meta);
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const char *name = meta->property(i).name();
-        if (qstrcmp(name, "id") != 0)
-            QCOMPARE(actual->property(name), expected->property(name));
-    }
+    QCOMPARE(actual->metaObject(), expected->metaObject());
+    compareProperties(actual, expected);
 }
 } // namespace
 
@@ -479,26 +474,7 @@ void tst_NormativeBases::privateCoefficientsOfBase6()
 {
     // Distinct values in all 22 columns, the two awkward names "Group" and "AmountIsInt" included.
     PrivateCoefficient6Entity written;
-    const QMetaObject *meta = written.metaObject();
-    const auto fill = [&](PrivateCoefficient6Entity &entity, int seed) {
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            switch (property.userType()) {
-            case QMetaType::Int:
-                property.write(&entity, seed + i);
-                break;
-            case QMetaType::Double:
-                property.write(&entity, seed + i + 0.5);
-                break;
-            case QMetaType::Bool:
-                property.write(&entity, (seed + i) % 2 == 0);
-                break;
-            default:
-                property.write(&entity, QStringLiteral("%1 %2").arg(QLatin1String(property.name())).arg(seed));
-            }
-        }
-    };
-    fill(written, 0);
+    fillDistinct(&written);
     written.set_nd(12);
     const int id = repository()->createPrivateCoefficient(&written, false);
     QVERIFY(id > 0);
@@ -513,7 +489,7 @@ void tst_NormativeBases::privateCoefficientsOfBase6()
     QCOMPARE(ids(repository()->getPrivateCoefficients6(0)).size(), 2);
 
     PrivateCoefficient6Entity changed;
-    fill(changed, 1); // every value differs, every flag flips
+    fillDistinct(&changed, 1); // every value differs, every flag flips
     changed.set_id(id);
     QVERIFY(repository()->updatePrivateCoefficient(&changed));
     list = repository()->getPrivateCoefficients6(changed.nd());

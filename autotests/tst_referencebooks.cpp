@@ -20,12 +20,10 @@ private slots:
     void listsEmployeesOfAnOrganization();
     void deletesEmployeesOfAnOrganization();
     void updatesEmployeeButNotItsOrganization();
-    void roundTripsCurrency();
+    void updatesCurrencyButNotGuid();
     void findsCurrencyByStoredGuidOnly();
     void readsManyCurrencies();
     void findsRegionByCode();
-    void failingUpdatesReport_data();
-    void failingUpdatesReport();
 
 private:
     int organization(const QString &name, OrganizationType type, int director = 0, QUuid guid = QUuid())
@@ -197,32 +195,17 @@ void tst_ReferenceBooks::updatesEmployeeButNotItsOrganization()
     QVERIFY(!repository()->updateEmployee(nullptr));
 }
 
-void tst_ReferenceBooks::roundTripsCurrency()
+void tst_ReferenceBooks::updatesCurrencyButNotGuid()
 {
     CurrencyEntity rouble;
     rouble.set_guid(QUuid::createUuid());
     rouble.set_code(QStringLiteral("643"));
-    rouble.set_name(QStringLiteral("руб."));
-    rouble.set_name_full(QStringLiteral("Российский рубль"));
-    rouble.set_whole_gender(1);
-    rouble.set_whole1(QStringLiteral("рубль"));
-    rouble.set_whole2(QStringLiteral("рубля"));
     rouble.set_whole5(QStringLiteral("рублей"));
-    rouble.set_fract_gender(2);
-    rouble.set_fract1(QStringLiteral("копейка"));
-    rouble.set_fract2(QStringLiteral("копейки"));
-    rouble.set_fract5(QStringLiteral("копеек"));
     const int id = repository()->createCurrency(&rouble, false);
     QVERIFY(id > 0);
 
     std::unique_ptr<CurrencyEntity> stored(repository()->getCurrency(id));
     QVERIFY(stored);
-    for (int i = stored->metaObject()->propertyOffset(); i < stored->metaObject()->propertyCount(); ++i) {
-        const char *name = stored->metaObject()->property(i).name();
-        if (qstrcmp(name, "id") != 0)
-            QCOMPARE(stored->property(name), rouble.property(name));
-    }
-
     stored->set_whole5(QStringLiteral("рублёв"));
     stored->set_fract_gender(3);
     stored->set_guid(QUuid::createUuid());
@@ -231,6 +214,7 @@ void tst_ReferenceBooks::roundTripsCurrency()
     QVERIFY(updated);
     QCOMPARE(updated->whole5(), QStringLiteral("рублёв"));
     QCOMPARE(updated->fract_gender(), 3);
+    QCOMPARE(updated->code(), QStringLiteral("643"));
 
     QVERIFY(repository()->deleteCurrency(id));
     QVERIFY(repository()->deleteCurrency(id));
@@ -300,30 +284,6 @@ void tst_ReferenceBooks::findsRegionByCode()
     const QList<RegionEntity *> unordered = repository()->getRegions(false);
     QCOMPARE(unordered.size(), 3);
     qDeleteAll(unordered);
-}
-
-void tst_ReferenceBooks::failingUpdatesReport_data()
-{
-    QTest::addColumn<QString>("table");
-    QTest::newRow("organisation") << QStringLiteral("sprav_org");
-    QTest::newRow("employee") << QStringLiteral("sprav_sotr");
-    QTest::newRow("currency") << QStringLiteral("sprav_currency");
-}
-
-void tst_ReferenceBooks::failingUpdatesReport()
-{
-    QFETCH(QString, table);
-    QVERIFY(exec(QStringLiteral("DROP TABLE %1").arg(table)));
-    OrganizationEntity org;
-    EmployeeEntity employee;
-    CurrencyEntity currency;
-    MessageCatcher catcher;
-    const bool updated = table == QLatin1String("sprav_org") ? repository()->updateOrganization(&org)
-        : table == QLatin1String("sprav_sotr")               ? repository()->updateEmployee(&employee)
-                                                             : repository()->updateCurrency(&currency);
-    QVERIFY(!updated);
-    QCOMPARE(catcher.all().size(), 1);
-    QVERIFY(catcher.messages(QtDebugMsg).first().contains(table));
 }
 
 QTEST_GUILESS_MAIN(tst_ReferenceBooks)

@@ -1,5 +1,10 @@
 #include "databasetestcase.h"
 
+#include <OstivShared/currencyentity.h>
+#include <OstivShared/documententity.h>
+#include <OstivShared/employeeentity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/organizationentity.h>
 #include <OstivShared/repository.h>
 #include <OstivShared/sharedhelpers.h>
 #include <OstivShared/vatentity.h>
@@ -9,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QUuid>
 
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 // One property of every type an entity may map, in a table of the test's own.
@@ -58,7 +65,9 @@ private slots:
     void createsWithAndWithoutExplicitKey();
     void roundTripsEveryPropertyType_data();
     void roundTripsEveryPropertyType();
-    void failingInsertWritesOneReport();
+    void failingWriteReportsOnce_data();
+    void failingWriteReportsOnce();
+    void reportsCanBeSilenced();
     void tableNameIsOnlyAName();
     void createEntitiesSkipsNullAndFailures_data();
     void createEntitiesSkipsNullAndFailures();
@@ -156,21 +165,106 @@ void tst_RepositoryCore::roundTripsEveryPropertyType()
     QVERIFY(!query.isNull(5));
 }
 
-void tst_RepositoryCore::failingInsertWritesOneReport()
+namespace {
+// Every write that reports its failures, with the table it fails on once that table is gone.
+struct FailingWrite
 {
-    VatEntity vat;
+    QString table;
+    bool serverOnly;
+    std::function<bool(Repository *)> write;
+};
+
+const std::map<QString, FailingWrite> &failingWrites()
+{
+    static const std::map<QString, FailingWrite> all {
+        {"insert into a missing table",
+         {QStringLiteral("no_such_table"), false,
+          [](Repository *r) {
+              VatEntity vat;
+              return r->createEntity(&vat, QStringLiteral("no_such_table"), false) != 0;
+          }}},
+        {"VAT rate create",
+         {QStringLiteral("sprav_nds"), false,
+          [](Repository *r) {
+              VatEntity vat;
+              return r->createVat(&vat, false) != 0;
+          }}},
+        {"VAT rate update",
+         {QStringLiteral("sprav_nds"), false,
+          [](Repository *r) {
+              VatEntity vat;
+              vat.set_id(1);
+              return r->updateVat(&vat);
+          }}},
+        {"organisation update",
+         {QStringLiteral("sprav_org"), false,
+          [](Repository *r) {
+              OrganizationEntity organisation;
+              return r->updateOrganization(&organisation);
+          }}},
+        {"employee update",
+         {QStringLiteral("sprav_sotr"), false,
+          [](Repository *r) {
+              EmployeeEntity employee;
+              return r->updateEmployee(&employee);
+          }}},
+        {"currency update",
+         {QStringLiteral("sprav_currency"), false,
+          [](Repository *r) {
+              CurrencyEntity currency;
+              return r->updateCurrency(&currency);
+          }}},
+        {"document update",
+         {QStringLiteral("docs"), false,
+          [](Repository *r) {
+              DocumentEntity document;
+              return r->updateDocument(&document);
+          }}},
+        {"open mark", {QStringLiteral("docs"), true, [](Repository *r) { return r->setDocumentOpened(1, true); }}},
+        {"expense line update",
+         {QStringLiteral("doc_expenses"), false,
+          [](Repository *r) {
+              ExpenseEntity expense;
+              return r->updateExpense(&expense);
+          }}},
+    };
+    return all;
+}
+} // namespace
+
+void tst_RepositoryCore::failingWriteReportsOnce_data()
+{
+    QTest::addColumn<QString>("write");
+    for (const auto &entry : failingWrites())
+        QTest::newRow(qPrintable(entry.first)) << entry.first;
+}
+
+void tst_RepositoryCore::failingWriteReportsOnce()
+{
+    QFETCH(QString, write);
+    const FailingWrite &failing = failingWrites().at(write);
+    if (failing.serverOnly)
+        SERVER_ONLY();
+    if (failing.table != QLatin1String("no_such_table"))
+        QVERIFY(exec(QStringLiteral("DROP TABLE %1").arg(failing.table)));
+
     MessageCatcher catcher;
-    QCOMPARE(repository()->createEntity(&vat, QStringLiteral("no_such_table"), false), 0);
+    QVERIFY(!failing.write(repository()));
     const QStringList reports = catcher.messages(QtDebugMsg);
     QCOMPARE(catcher.all().size(), 1);
     QCOMPARE(reports.size(), 1);
-    QVERIFY2(reports.first().contains(QLatin1String("no_such_table")), qPrintable(reports.first()));
+    QVERIFY2(reports.first().contains(failing.table), qPrintable(reports.first()));
+}
 
+void tst_RepositoryCore::reportsCanBeSilenced()
+{
     // The reports are the library's own category, which a host can silence like any other.
+    VatEntity vat;
+    MessageCatcher catcher;
     QLoggingCategory::setFilterRules(QStringLiteral("ostiv.repository.debug=false"));
     QCOMPARE(repository()->createEntity(&vat, QStringLiteral("no_such_table"), false), 0);
     QLoggingCategory::setFilterRules(QString());
-    QCOMPARE(catcher.all().size(), 1);
+    QVERIFY(catcher.all().isEmpty());
 }
 
 void tst_RepositoryCore::tableNameIsOnlyAName()

@@ -15,7 +15,6 @@ private slots:
     void readsMissingAsNullAndEmpty();
     void updatesNameAndRateButNotGuid();
     void refusesNullEntities();
-    void failingUpdateWritesOneReport();
     void deletes();
 
 private:
@@ -116,21 +115,6 @@ void tst_VatRates::refusesNullEntities()
     QCOMPARE(repository()->createVat(nullptr, false), 0);
     QVERIFY(!repository()->updateVat(nullptr));
     QVERIFY(catcher.all().isEmpty());
-}
-
-void tst_VatRates::failingUpdateWritesOneReport()
-{
-    QVERIFY(exec(QStringLiteral("DROP TABLE sprav_nds")));
-    VatEntity vat;
-    vat.set_id(1);
-    MessageCatcher catcher;
-    QVERIFY(!repository()->updateVat(&vat));
-    QCOMPARE(repository()->createVat(&vat, false), 0);
-    const QStringList reports = catcher.messages(QtDebugMsg);
-    QCOMPARE(catcher.all().size(), 2);
-    QCOMPARE(reports.size(), 2);
-    for (const QString &report : reports)
-        QVERIFY2(report.contains(QLatin1String("sprav_nds")), qPrintable(report));
 }
 
 void tst_VatRates::deletes()
