@@ -256,10 +256,16 @@ void DatabaseTestCase::cleanupTestCase()
 QString DatabaseTestCase::createDatabase()
 {
     cleanup(); // QtTest skips cleanup() when init() failed
-    if (!isPostgres()) {
-        m_sqliteDir.reset(new QTemporaryDir);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
-        db.setDatabaseName(m_sqliteDir->filePath(QStringLiteral("test.sqlite")));
+    return makeDatabase(m_engine, ConnectionName, &m_databaseName);
+}
+
+QString DatabaseTestCase::makeDatabase(DatabaseEngine engine, const QString &connectionName, QString *serverName)
+{
+    if (engine != DatabaseEngine::PostgreSql) {
+        if (!m_sqliteDir)
+            m_sqliteDir.reset(new QTemporaryDir);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(m_sqliteDir->filePath(connectionName + QLatin1String(".sqlite")));
         if (!db.open())
             return db.lastError().text();
         return SqlScript::runFile(db, schemaFile("sqlite.sql"));
@@ -286,27 +292,51 @@ QString DatabaseTestCase::createDatabase()
         admin = adminConnection(QStringLiteral("postgres"));
     }
     static int counter = 0;
-    m_databaseName = prefix + QStringLiteral("_%1").arg(++counter);
+    *serverName = prefix + QStringLiteral("_%1").arg(++counter);
     const QString error
-        = SqlScript::run(admin, {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, m_templateName)});
+        = SqlScript::run(admin, {QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(*serverName, m_templateName)});
     if (!error.isEmpty())
         return error;
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), ConnectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(postgresHost());
     db.setPort(postgresPort());
     db.setUserName(postgresUser());
-    db.setDatabaseName(m_databaseName);
+    db.setDatabaseName(*serverName);
     if (!db.open())
         return db.lastError().text();
     return QString();
 }
 
+Repository *DatabaseTestCase::peerRepository(DatabaseEngine engine)
+{
+    if (engine == DatabaseEngine::PostgreSql && !postgresConfigured())
+        return nullptr;
+    Peer peer;
+    peer.connection = QStringLiteral("%1-peer-%2").arg(ConnectionName).arg(m_peers.size() + 1);
+    const QString error = makeDatabase(engine, peer.connection, &peer.serverName);
+    m_peers.push_back(std::move(peer));
+    if (!error.isEmpty()) {
+        qWarning("cannot make a peer database: %s", qPrintable(error));
+        return nullptr;
+    }
+    m_peers.back().repository = std::make_unique<Repository>(m_peers.back().connection);
+    return m_peers.back().repository.get();
+}
+
 void DatabaseTestCase::dropDatabase()
 {
-    if (m_databaseName.isEmpty())
-        return;
-    QSqlQuery(adminConnection(QStringLiteral("postgres")))
-        .exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+    QStringList names {m_databaseName};
+    for (Peer &peer : m_peers) {
+        peer.repository.reset();
+        QSqlDatabase::removeDatabase(peer.connection);
+        names.append(peer.serverName);
+    }
+    m_peers.clear();
     m_databaseName.clear();
+    for (const QString &name : names) {
+        if (!name.isEmpty())
+            QSqlQuery(adminConnection(QStringLiteral("postgres")))
+                .exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
 }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 // The first line of a test that only means something on a server connection.
 #define SERVER_ONLY()                                                                                                  \
@@ -87,6 +88,13 @@ protected:
     int count(const QString &from) { return scalar(QStringLiteral("SELECT count(*) FROM ") + from).toInt(); }
 
     /**
+     * A second fresh database of @p engine, made from the schema like the test's own and dropped
+     * after the test, with a repository on it owned by the fixture; null when that engine is not
+     * available (no PostgreSQL server configured).
+     */
+    Repository *peerRepository(DatabaseEngine engine);
+
+    /**
      * Called before each test once its database exists (never for a row that skips or failed to
      * make one): where a subclass fills the database it tests on.
      */
@@ -100,7 +108,16 @@ protected slots:
 
 private:
     QString createDatabase();
+    QString makeDatabase(DatabaseEngine engine, const QString &connectionName, QString *serverName);
     void dropDatabase();
+
+    struct Peer
+    {
+        QString connection;
+        QString serverName; // on the server only
+        std::unique_ptr<Repository> repository;
+    };
+    std::vector<Peer> m_peers;
 
     std::unique_ptr<QTemporaryDir> m_sqliteDir;
     std::unique_ptr<Repository> m_repository;

@@ -415,6 +415,9 @@ private:
     bool m_registered = false;
     std::unique_ptr<RepositoryConnection> m_connection;
 
+    // Imports a document as one unit of the repository's connection.
+    friend class DocumentTransfer;
+
     static Repository *m_instance;
 };
 

@@ -1,0 +1,422 @@
+#include "documenttransfer.h"
+
+#include "currencyentity.h"
+#include "documententity.h"
+#include "employeeentity.h"
+#include "expenseentity.h"
+#include "organizationentity.h"
+#include "regionentity.h"
+#include "repository.h"
+#include "repositoryconnection_p.h"
+
+#include <QDate>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+const auto FormatName = QStringLiteral("ostiv-document");
+const auto UpdateDocumentType = QStringLiteral("UPDATE docs SET type=:type WHERE id=:id");
+
+// The reference rows an export carries beside the document, under these names.
+const auto Customer = QStringLiteral("customer");
+const auto OwnOrganization = QStringLiteral("organization");
+const auto Author = QStringLiteral("author");
+const auto Currency = QStringLiteral("currency");
+const auto Region = QStringLiteral("region");
+
+// The columns of an entity: its properties but QObject's own, each once.
+QList<QMetaProperty> columns(const QMetaObject *meta)
+{
+    QList<QMetaProperty> result;
+    QSet<QByteArray> seen;
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!seen.contains(property.name())) {
+            seen.insert(property.name());
+            result.append(property);
+        }
+    }
+    return result;
+}
+
+// A column's value in JSON: numbers, texts and booleans as themselves; dates as ISO text and UUIDs
+// as their 36 characters, each null when empty, so that an empty value comes back empty.
+QJsonValue toJson(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+        return value.toInt();
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue();
+    }
+    case QMetaType::QUuid: {
+        const QUuid uuid = value.toUuid();
+        return uuid.isNull() ? QJsonValue() : QJsonValue(uuid.toString(QUuid::WithoutBraces));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+// The value of a column of type @p type from JSON, or an invalid variant when it is not one.
+QVariant fromJson(const QJsonValue &json, int type)
+{
+    switch (type) {
+    case QMetaType::Int: {
+        const double number = json.toDouble(std::numeric_limits<double>::quiet_NaN());
+        if (!json.isDouble() || std::trunc(number) != number || number < std::numeric_limits<int>::min()
+            || number > std::numeric_limits<int>::max())
+            return QVariant();
+        return int(number);
+    }
+    case QMetaType::Double:
+        return json.isDouble() ? QVariant(json.toDouble()) : QVariant();
+    case QMetaType::Bool:
+        return json.isBool() ? QVariant(json.toBool()) : QVariant();
+    case QMetaType::QString:
+        return json.isString() ? QVariant(json.toString()) : QVariant();
+    case QMetaType::QDate: {
+        if (json.isNull())
+            return QDate();
+        const QDate date = QDate::fromString(json.toString(), Qt::ISODate);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case QMetaType::QUuid: {
+        if (json.isNull())
+            return QUuid();
+        const QUuid uuid(json.toString());
+        return uuid.isNull() ? QVariant() : QVariant(uuid);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QJsonValue encode(const QObject *entity)
+{
+    if (!entity)
+        return QJsonValue();
+    QJsonObject object;
+    for (const QMetaProperty &property : columns(entity->metaObject()))
+        object.insert(QLatin1String(property.name()), toJson(property.read(entity)));
+    return object;
+}
+
+/** Fills @p entity from @p json, which must hold exactly its columns; @return what is wrong, or nothing. */
+QString decode(const QJsonValue &json, QObject *entity, const QString &where)
+{
+    if (!json.isObject())
+        return QStringLiteral("%1 is not an object").arg(where);
+    const QJsonObject object = json.toObject();
+    const QList<QMetaProperty> properties = columns(entity->metaObject());
+    for (const QMetaProperty &property : properties) {
+        const QString name = QLatin1String(property.name());
+        const auto found = object.constFind(name);
+        if (found == object.constEnd())
+            return QStringLiteral("%1 lacks the column %2").arg(where, name);
+        const QVariant value = fromJson(*found, property.userType());
+        if (!value.isValid() || !property.write(entity, value))
+            return QStringLiteral("%1.%2 is not a value of type %3")
+                .arg(where, name, QLatin1String(property.typeName()));
+    }
+    if (object.size() != properties.size())
+        return QStringLiteral("%1 has columns this version does not know").arg(where);
+    return QString();
+}
+
+/** Decodes an optional reference row: JSON null is no row. */
+template<typename Entity>
+QString decodeReference(const QJsonObject &root, const QString &name, std::unique_ptr<Entity> &row)
+{
+    const QJsonValue json = root.value(name);
+    if (json.isNull())
+        return QString();
+    row = std::make_unique<Entity>();
+    return decode(json, row.get(), name);
+}
+} // namespace
+
+// One import: the file decoded into entities first, then written as a unit.
+class DocumentTransfer::Import
+{
+public:
+    std::unique_ptr<DocumentEntity> document;
+    std::vector<std::unique_ptr<ExpenseEntity>> expenses;
+    std::unique_ptr<OrganizationEntity> customer;
+    std::unique_ptr<OrganizationEntity> ownOrganization;
+    std::unique_ptr<EmployeeEntity> author;
+    std::unique_ptr<CurrencyEntity> currency;
+    std::unique_ptr<RegionEntity> region;
+
+    /** @return what is wrong with @p json, or nothing when it decoded whole. */
+    QString decodeFile(const QByteArray &json)
+    {
+        QJsonParseError parseError {};
+        const QJsonDocument file = QJsonDocument::fromJson(json, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return QStringLiteral("not a document export: %1 at byte %2")
+                .arg(parseError.errorString())
+                .arg(parseError.offset);
+        const QJsonObject root = file.object();
+        if (!file.isObject() || root.value(QStringLiteral("format")).toString() != FormatName)
+            return QStringLiteral("not a document export (no \"format\": \"%1\")").arg(FormatName);
+        const QJsonValue version = root.value(QStringLiteral("version"));
+        if (version.toInt(-1) != FormatVersion)
+            return QStringLiteral("a document export of version %1; this library reads version %2")
+                .arg(version.isDouble() ? QString::number(version.toDouble()) : QStringLiteral("(none)"))
+                .arg(FormatVersion);
+
+        document = std::make_unique<DocumentEntity>();
+        QString problem = decode(root.value(QStringLiteral("document")), document.get(), QStringLiteral("document"));
+        if (!problem.isEmpty())
+            return problem;
+        if (document->guid().isNull())
+            return QStringLiteral("the document has no guid, so it cannot be matched in another database");
+        const QJsonValue lines = root.value(QStringLiteral("expenses"));
+        if (!lines.isArray())
+            return QStringLiteral("expenses is not a list");
+        const QJsonArray array = lines.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            expenses.push_back(std::make_unique<ExpenseEntity>());
+            problem = decode(array.at(i), expenses.back().get(), QStringLiteral("expenses[%1]").arg(i));
+            if (!problem.isEmpty())
+                return problem;
+        }
+        for (const QString &p :
+             {decodeReference(root, Customer, customer), decodeReference(root, OwnOrganization, ownOrganization),
+              decodeReference(root, Author, author), decodeReference(root, Currency, currency),
+              decodeReference(root, Region, region)}) {
+            if (!p.isEmpty())
+                return p;
+        }
+        return QString();
+    }
+
+    /** Writes the decoded file; @return false at the first failing statement. */
+    bool write(Repository *repository, RepositoryConnection &connection, int *documentId, bool *created)
+    {
+        if (currency && !ensureExists<CurrencyEntity>(repository->getCurrency(currency->guid()), repository, [&] {
+                return repository->createCurrency(currency.get(), false);
+            }))
+            return false;
+        if (region && !ensureExists<RegionEntity>(repository->getRegion(region->Code()), repository, [&] {
+                return repository->createRegion(region.get(), false);
+            }))
+            return false;
+
+        const int exportedAuthor = document->author();
+        int localAuthor = 0;
+        if (author && !(localAuthor = employeeKey(repository)))
+            return false;
+        document->set_author(author ? localAuthor : 0);
+
+        // An organisation's director is a key of the other database: kept only where it is the author.
+        const auto organizationKey = [&](OrganizationEntity *organization) {
+            organization->set_dir(organization->dir() != 0 && organization->dir() == exportedAuthor ? localAuthor : 0);
+            return keyByGuid(repository->getOrganization(organization->guid()), repository,
+                             [&] { return repository->createOrganization(organization, false); });
+        };
+        int key = 0;
+        if (customer && !(key = organizationKey(customer.get())))
+            return false;
+        document->set_zakaz(customer ? key : 0);
+        if (ownOrganization && !(key = organizationKey(ownOrganization.get())))
+            return false;
+        document->set_org(ownOrganization ? key : 0);
+
+        std::unique_ptr<DocumentEntity> existing(repository->getDocument(document->guid()));
+        if (!existing && repository->lastError().isValid())
+            return false;
+        *created = !existing;
+        if (existing) {
+            document->set_id(existing->id());
+            document->set_opened(existing->opened());
+            if (!repository->updateDocument(document.get()) || !updateType(connection))
+                return false;
+        } else {
+            document->set_opened(0);
+            document->set_id(repository->createDocument(document.get(), false));
+            if (document->id() == 0)
+                return false;
+        }
+        *documentId = document->id();
+        return writeLines(repository);
+    }
+
+private:
+    // A row that @p found, or else the one @p create makes.
+    template<typename Entity>
+    static bool ensureExists(Entity *found, Repository *repository, const std::function<int()> &create)
+    {
+        std::unique_ptr<Entity> row(found);
+        if (row)
+            return true;
+        return !repository->lastError().isValid() && create() != 0;
+    }
+
+    template<typename Entity>
+    static int keyByGuid(Entity *found, Repository *repository, const std::function<int()> &create)
+    {
+        std::unique_ptr<Entity> row(found);
+        if (row)
+            return row->id();
+        return repository->lastError().isValid() ? 0 : create();
+    }
+
+    // The repository finds employees by organisation, not by guid: the author among those of its organisation.
+    int employeeKey(Repository *repository)
+    {
+        const QList<EmployeeEntity *> employees = repository->getEmployees(author->org(), false);
+        if (repository->lastError().isValid())
+            return 0;
+        int key = 0;
+        for (const EmployeeEntity *employee : employees) {
+            if (employee->guid() == author->guid())
+                key = employee->id();
+        }
+        qDeleteAll(employees);
+        return key != 0 ? key : repository->createEmployee(author.get(), false);
+    }
+
+    bool updateType(RepositoryConnection &connection)
+    {
+        return connection.runPrepared(UpdateDocumentType, RepositoryConnection::Effect::Writes, [&](QSqlQuery &query) {
+            query.bindValue(QStringLiteral(":type"), document->type());
+            query.bindValue(QStringLiteral(":id"), document->id());
+        }) != nullptr;
+    }
+
+    // The lines become those of the file: matched ones updated in place, so that importing the
+    // same file again changes nothing, the others created, and lines the file lacks deleted.
+    bool writeLines(Repository *repository)
+    {
+        const QList<ExpenseEntity *> current = repository->getExpenses(document->id(), false);
+        if (repository->lastError().isValid())
+            return false;
+        QHash<QUuid, int> keyByGuid;
+        QList<int> unmatched;
+        for (const ExpenseEntity *line : current) {
+            if (line->guid().isNull() || keyByGuid.contains(line->guid()))
+                unmatched.append(line->id());
+            else
+                keyByGuid.insert(line->guid(), line->id());
+        }
+        qDeleteAll(current);
+
+        for (const std::unique_ptr<ExpenseEntity> &line : expenses) {
+            line->set_docid(document->id());
+            line->set_doc_guid(document->guid());
+            const int key = line->guid().isNull() ? 0 : keyByGuid.take(line->guid());
+            if (key != 0) {
+                line->set_id(key);
+                if (!repository->updateExpense(line.get()))
+                    return false;
+            } else if (repository->createExpense(line.get(), false) == 0) {
+                return false;
+            }
+        }
+        unmatched += keyByGuid.values();
+        for (const int key : unmatched) {
+            if (!repository->deleteExpense(key))
+                return false;
+        }
+        return true;
+    }
+};
+
+DocumentTransfer::DocumentTransfer(Repository *repository)
+    : m_repository(repository)
+{
+}
+
+QByteArray DocumentTransfer::exportDocument(int id)
+{
+    return exportLoaded(m_repository->getDocument(id));
+}
+
+QByteArray DocumentTransfer::exportDocument(const QUuid &guid)
+{
+    return exportLoaded(m_repository->getDocument(guid));
+}
+
+QByteArray DocumentTransfer::exportLoaded(DocumentEntity *loaded)
+{
+    m_error.clear();
+    const std::unique_ptr<DocumentEntity> document(loaded);
+    const auto failed = [&] {
+        const QSqlError error = m_repository->lastError();
+        if (!error.isValid())
+            return false;
+        m_error = error.text();
+        return true;
+    };
+    if (!document) {
+        if (!failed())
+            m_error = QStringLiteral("no such document");
+        return QByteArray();
+    }
+
+    QJsonObject root {{QStringLiteral("format"), FormatName}, {QStringLiteral("version"), FormatVersion}};
+    root.insert(QStringLiteral("document"), encode(document.get()));
+
+    const QList<ExpenseEntity *> lines = m_repository->getExpenses(document->id(), true);
+    QJsonArray expenses;
+    for (const ExpenseEntity *line : lines)
+        expenses.append(encode(line));
+    qDeleteAll(lines);
+    if (failed())
+        return QByteArray();
+    root.insert(QStringLiteral("expenses"), expenses);
+
+    // Each reference row, or null where the document names none or the row is gone.
+    const auto reference = [&](const QString &name, QObject *row) {
+        const std::unique_ptr<QObject> owned(row);
+        root.insert(name, encode(row));
+        return !failed();
+    };
+    const bool read
+        = reference(Customer, document->zakaz() ? m_repository->getOrganization(document->zakaz()) : nullptr)
+        && reference(OwnOrganization, document->org() ? m_repository->getOrganization(document->org()) : nullptr)
+        && reference(Author, document->author() ? m_repository->getEmployee(document->author()) : nullptr)
+        && reference(Currency,
+                     document->CurrencyId().isNull() ? nullptr : m_repository->getCurrency(document->CurrencyId()))
+        && reference(Region, document->region() ? m_repository->getRegion(document->region()) : nullptr);
+    if (!read)
+        return QByteArray();
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+int DocumentTransfer::importDocument(const QByteArray &json)
+{
+    m_error.clear();
+    Import import;
+    const QString problem = import.decodeFile(json);
+    if (!problem.isEmpty()) {
+        m_error = problem;
+        return 0;
+    }
+    int documentId = 0;
+    bool created = false;
+    RepositoryConnection &connection = *m_repository->m_connection;
+    if (!connection.runAsUnit([&] { return import.write(m_repository, connection, &documentId, &created); })) {
+        const QSqlError error = m_repository->lastError();
+        m_error = error.isValid() ? error.text() : QStringLiteral("the import failed and was taken back");
+        return 0;
+    }
+    m_created = created;
+    return documentId;
+}
