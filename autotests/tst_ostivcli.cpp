@@ -7,10 +7,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -67,11 +70,18 @@ private slots:
     void filtersCannotChangeData();
     void encryptsAndDecrypts();
     void listsServerDatabases();
+    void serverInTheEnvironmentIsUsed();
+    void passwordIsAskedForByEveryCommand();
+    void onlyTheBrowserNeedsADisplay();
+    void helpFitsTheTerminal();
+    void exportsAndImportsADocument();
     void rendersTheBrowser();
 
 private:
     void initDatabase() override;
-    Run ostiv(const QStringList &arguments, const QByteArray &input = QByteArray(), bool connect = true);
+    /** Runs ostiv; @p environment adds variables to a clean one (an empty value removes the variable). */
+    Run ostiv(const QStringList &arguments, const QByteArray &input = QByteArray(), bool connect = true,
+              const QMap<QString, QString> &environment = {});
     QJsonArray jsonRows(const QStringList &arguments);
     /** Runs @p sql on the database ostiv works on: the server's, or the embedded working file. */
     bool execOnWorkingDatabase(const QString &sql);
@@ -94,7 +104,8 @@ void tst_OstivCli::initDatabase()
     }
 }
 
-Run tst_OstivCli::ostiv(const QStringList &arguments, const QByteArray &input, bool connect)
+Run tst_OstivCli::ostiv(const QStringList &arguments, const QByteArray &input, bool connect,
+                        const QMap<QString, QString> &extra)
 {
     QStringList all;
     if (connect && isPostgres()) {
@@ -107,6 +118,12 @@ Run tst_OstivCli::ostiv(const QStringList &arguments, const QByteArray &input, b
     for (const char *name : {"PGHOST", "PGPORT", "PGUSER", "PGDATABASE", "PGPASSWORD", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home->path()); // the working file of this test
+    for (auto variable = extra.begin(); variable != extra.end(); ++variable) {
+        if (variable.value().isEmpty())
+            environment.remove(variable.key());
+        else
+            environment.insert(variable.key(), variable.value());
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(OSTIV_EXECUTABLE), all);
     process.write(input);
@@ -156,6 +173,15 @@ void tst_OstivCli::listsAndFiltersDocuments()
             QCOMPARE(document.value(QStringLiteral("customer_name")).toString(), QString());
     }
 
+    // By date, then by number, on either engine.
+    QStringList order;
+    for (const QJsonValue &value : documents)
+        order.append(value.toObject().value(QStringLiteral("date")).toString() + QLatin1Char(' ')
+                     + value.toObject().value(QStringLiteral("nomer")).toString());
+    QStringList sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(order, sorted);
+
     const QJsonArray filtered
         = jsonRows({QStringLiteral("documents"), QStringLiteral("--filter"), QStringLiteral("d.year = '2024'"),
                     QStringLiteral("--filter"), QStringLiteral("sc.name = 'долл.'")});
@@ -190,6 +216,9 @@ void tst_OstivCli::showsDocumentWithItsLines()
     QVERIFY(text.out.contains(QStringLiteral("nomer:")));
     QVERIFY(text.out.contains(QStringLiteral("Expense lines")));
     QVERIFY(text.out.contains(QStringLiteral("Отбор монолитов")));
+    // The author's key and the author's name under labels of their own.
+    QVERIFY(text.out.contains(QRegularExpression(QStringLiteral("\\nauthor: +[0-9]+\\n"))));
+    QVERIFY(text.out.contains(QRegularExpression(QStringLiteral("\\nauthor name: +Орлова"))));
 }
 
 void tst_OstivCli::readsReferenceBooks_data()
@@ -259,26 +288,46 @@ void tst_OstivCli::reportsErrorsOnOneLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("connect");
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown option") << QStringList {"documents", "--bogus"} << true << 2 << "Unknown option 'bogus'";
-    QTest::newRow("unknown command") << QStringList {"invoices"} << true << 2 << "unknown command \"invoices\"";
-    QTest::newRow("missing record") << QStringList {"document", "99"} << true << 1 << "no document with id 99";
-    QTest::newRow("missing table") << QStringList {"base", "12", "prices"} << true << 1
+    const QByteArray none;
+    QTest::newRow("unknown option") << QStringList {"documents", "--bogus"} << true << none << 2
+                                    << "Unknown option 'bogus'";
+    QTest::newRow("unknown command") << QStringList {"invoices"} << true << none << 2 << "unknown command \"invoices\"";
+    QTest::newRow("missing record") << QStringList {"document", "99"} << true << none << 1 << "no document with id 99";
+    QTest::newRow("negative key") << QStringList {"document", "-1"} << true << none << 1 << "no document with id -1";
+    QTest::newRow("guid with more behind it")
+        << QStringList {"document", "c0a8e1f4-5b2d-4e7a-9f3c-000000000501x"} << true << none << 2
+        << "\"c0a8e1f4-5b2d-4e7a-9f3c-000000000501x\" is neither a document id nor a guid";
+    QTest::newRow("extra argument") << QStringList {"document", "1", "2"} << true << none << 2
+                                    << "document takes ID|GUID, not \"2\" too";
+    QTest::newRow("extra text to encrypt")
+        << QStringList {"encrypt", "a", "b"} << false << none << 2 << "encrypt takes [TEXT], not \"b\" too";
+    QTest::newRow("text that is not UTF-8")
+        << QStringList {"encrypt"} << false << QByteArray("caf\xe9\n") << 2 << "the input is not valid UTF-8";
+    QTest::newRow("option a command does not take")
+        << QStringList {"encrypt", "-h", "x"} << false << none << 2 << "Unknown option 'h'";
+    QTest::newRow("missing table") << QStringList {"base", "12", "prices"} << true << none << 1
                                    << "no table geo12_base3 in the database";
     QTest::newRow("unreachable server") << QStringList {"-h", "/nonexistent-socket-folder", "-d", "x", "-w", "vat"}
-                                        << false << 1 << "cannot open the database:";
-    QTest::newRow("bad port") << QStringList {"-p", "port", "vat"} << false << 2 << "not a port number";
-    QTest::newRow("failed read") << QStringList {"documents", "--filter", "x = 1"} << true << 1 << "";
+                                        << false << none << 1 << "cannot open the database:";
+    QTest::newRow("unreachable server to list") << QStringList {"-h", "/nonexistent-socket-folder", "-w", "databases"}
+                                                << false << none << 1 << "cannot list the databases:";
+    QTest::newRow("bad port") << QStringList {"-p", "port", "vat"} << false << none << 2 << "not a port number";
+    QTest::newRow("failed read") << QStringList {"documents", "--filter", "x = 1"} << true << none << 1 << "";
+    QTest::newRow("import of a broken file") << QStringList {"import"} << true << QByteArray("{\"format\": 1") << 1
+                                             << "nothing imported: not a document export";
 }
 
 void tst_OstivCli::reportsErrorsOnOneLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, connect);
+    QFETCH(QByteArray, input);
     QFETCH(int, status);
     QFETCH(QString, message);
-    const Run run = ostiv(arguments, QByteArray(), connect);
+    const Run run = ostiv(arguments, input, connect);
     QCOMPARE(run.status, status);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith(QStringLiteral("ostiv: ") + message), qPrintable(run.err));
@@ -306,8 +355,18 @@ void tst_OstivCli::restoresTheEmbeddedDatabase()
     QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 0);
     const Run run = ostiv({QStringLiteral("restore")});
     QCOMPARE(run.status, 0);
-    QVERIFY(run.out.contains(working));
+    QCOMPARE(run.out, working + QLatin1Char('\n'));
     QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 3);
+
+    // A restore that cannot write its copy says so, and does not blame the pristine copy.
+    QVERIFY(QDir().mkpath(working + QLatin1String(".restoring/in-the-way")));
+    const Run blocked = ostiv({QStringLiteral("restore")});
+    QCOMPARE(blocked.status, 1);
+    QVERIFY2(
+        blocked.err.startsWith(QStringLiteral("ostiv: could not restore %1: cannot write %1.restoring").arg(working)),
+        qPrintable(blocked.err));
+    QVERIFY(!blocked.err.contains(QLatin1String("pristine")));
+    QCOMPARE(blocked.err.count(QLatin1Char('\n')), 1);
 }
 
 bool tst_OstivCli::execOnWorkingDatabase(const QString &sql)
@@ -359,6 +418,9 @@ void tst_OstivCli::initCreatesTheSchemaOnce()
     const QJsonObject info = parseJson(ostiv({QStringLiteral("--json"), QStringLiteral("info")})).object();
     QCOMPARE(info.value(QStringLiteral("database")).toObject().value(QStringLiteral("version")).toString(),
              QStringLiteral("4.2.17"));
+    const QStringList tables = column(info.value(QStringLiteral("tables")).toArray(), QStringLiteral("table"));
+    QVERIFY(tables.contains(QStringLiteral("docs")));
+    QVERIFY2(tables.filter(QStringLiteral("sqlite_")).isEmpty(), qPrintable(tables.join(QLatin1Char(' '))));
     QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), sample ? 3 : 0);
 
     // A second init refuses the database and leaves it as it is.
@@ -442,6 +504,11 @@ void tst_OstivCli::encryptsAndDecrypts()
     QVERIFY(!encrypted.out.contains(secret));
     const Run decrypted = ostiv({QStringLiteral("--json"), QStringLiteral("decrypt"), cipher}, QByteArray(), false);
     QCOMPARE(parseJson(decrypted).object().value(QStringLiteral("text")).toString(), secret);
+    // echo secret | ostiv encrypt | ostiv decrypt
+    const Run piped = ostiv({QStringLiteral("encrypt")}, "secret\n", false);
+    QCOMPARE(piped.out.count(QLatin1Char('\n')), 1);
+    QVERIFY(!piped.out.contains(QLatin1Char(' ')));
+    QCOMPARE(ostiv({QStringLiteral("decrypt")}, piped.out.toUtf8(), false).out, QStringLiteral("secret\n"));
     const Run foreign = ostiv({QStringLiteral("decrypt"), QStringLiteral("hello")}, QByteArray(), false);
     QCOMPARE(foreign.status, 1);
     QCOMPARE(foreign.err, QStringLiteral("ostiv: not a cipher text of this key\n"));
@@ -473,6 +540,136 @@ void tst_OstivCli::rendersTheBrowser()
             colours.insert(image.pixel(x, y));
     }
     QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size()))); // text and a selection, not blank
+}
+
+void tst_OstivCli::serverInTheEnvironmentIsUsed()
+{
+    SERVER_ONLY();
+    const QMap<QString, QString> server {{QStringLiteral("PGHOST"), postgresHost()},
+                                         {QStringLiteral("PGPORT"), QString::number(postgresPort())},
+                                         {QStringLiteral("PGUSER"), postgresUser()},
+                                         {QStringLiteral("PGDATABASE"), databaseName()}};
+    const auto engine = [&](const QStringList &arguments) {
+        const Run run = ostiv(QStringList {QStringLiteral("--json")} + arguments, QByteArray(), false, server);
+        return parseJson(run).object().value(QStringLiteral("database")).toObject().value(QStringLiteral("engine"));
+    };
+    QCOMPARE(engine({QStringLiteral("info")}), QJsonValue(QStringLiteral("QPSQL")));
+    QCOMPARE(engine({QStringLiteral("--engine"), QStringLiteral("sqlite"), QStringLiteral("info")}),
+             QJsonValue(QStringLiteral("QSQLITE")));
+}
+
+void tst_OstivCli::passwordIsAskedForByEveryCommand()
+{
+    SERVER_ONLY();
+    // The test server wants a password of this role alone (scripts/pgcluster.sh).
+    exec(QStringLiteral("DROP ROLE IF EXISTS ostiv_secret"));
+    QVERIFY(exec(QStringLiteral("CREATE ROLE ostiv_secret LOGIN PASSWORD 'Пароль-1'")));
+    QVERIFY(exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ostiv_secret")));
+    const QStringList role {QStringLiteral("-h"), postgresHost(),
+                            QStringLiteral("-p"), QString::number(postgresPort()),
+                            QStringLiteral("-U"), QStringLiteral("ostiv_secret")};
+    const QStringList database {QStringLiteral("-d"), databaseName()};
+    for (const QStringList &arguments :
+         {role + database + QStringList {QStringLiteral("vat")}, role + QStringList {QStringLiteral("databases")}}) {
+        // Without a terminal there is no one to ask: one line, no leftovers of Qt's.
+        const Run refused = ostiv(arguments, QByteArray(), false);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QLatin1String("password")), qPrintable(refused.err));
+        QCOMPARE(refused.err.count(QLatin1Char('\n')), 1);
+        const Run asked = ostiv(QStringList {QStringLiteral("-W")} + arguments, "Пароль-1\n", false);
+        QCOMPARE(asked.err,
+                 QStringLiteral("ostiv: a password is needed and there is no terminal to ask for it "
+                                "(set PGPASSWORD or use ~/.pgpass)\n"));
+        const Run given
+            = ostiv(arguments, QByteArray(), false, {{QStringLiteral("PGPASSWORD"), QStringLiteral("Пароль-1")}});
+        QCOMPARE(given.err, QString());
+        QCOMPARE(given.status, 0);
+    }
+    QVERIFY(exec(QStringLiteral("DROP OWNED BY ostiv_secret")));
+    QVERIFY(exec(QStringLiteral("DROP ROLE ostiv_secret")));
+}
+
+void tst_OstivCli::onlyTheBrowserNeedsADisplay()
+{
+    const QMap<QString, QString> noDisplay {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                                            {QStringLiteral("DISPLAY"), QString()},
+                                            {QStringLiteral("WAYLAND_DISPLAY"), QString()}};
+    const Run info = ostiv({QStringLiteral("info")}, QByteArray(), true, noDisplay);
+    QCOMPARE(info.err, QString());
+    QCOMPARE(info.status, 0);
+    const Run gui = ostiv({QStringLiteral("gui")}, QByteArray(), true, noDisplay);
+    QCOMPARE(gui.status, 1);
+    QVERIFY2(gui.err.startsWith(QStringLiteral("ostiv: gui needs a display")), qPrintable(gui.err));
+    QCOMPARE(gui.err.count(QLatin1Char('\n')), 1);
+}
+
+void tst_OstivCli::helpFitsTheTerminal()
+{
+    if (isPostgres())
+        QSKIP("the help is the same on either engine");
+    const QStringList commands {QString(),
+                                QStringLiteral("document"),
+                                QStringLiteral("base"),
+                                QStringLiteral("encrypt"),
+                                QStringLiteral("databases"),
+                                QStringLiteral("documents"),
+                                QStringLiteral("init"),
+                                QStringLiteral("gui"),
+                                QStringLiteral("import")};
+    for (const QString &command : commands) {
+        const Run help = ostiv(command.isEmpty() ? QStringList {QStringLiteral("--help")}
+                                                 : QStringList {QStringLiteral("help"), command},
+                               QByteArray(), false);
+        QCOMPARE(help.status, 0);
+        for (const QString &line : help.out.split(QLatin1Char('\n'))) {
+            QVERIFY2(line.size() <= 80, qPrintable(command + QLatin1String(": ") + line));
+            QVERIFY2(!line.endsWith(QLatin1Char(' ')), qPrintable(command + QLatin1String(": ") + line));
+        }
+        if (!command.isEmpty())
+            QCOMPARE(ostiv({command, QStringLiteral("--help")}, QByteArray(), false).out, help.out);
+    }
+    // Every description whole in the list of commands.
+    const QString general = ostiv({QStringLiteral("--help")}, QByteArray(), false).out.simplified();
+    QVERIFY(general.contains(QStringLiteral("and importing the same file again changes nothing.")));
+    // Each command lists the options it takes, and only those.
+    const QString encrypt = ostiv({QStringLiteral("help"), QStringLiteral("encrypt")}, QByteArray(), false).out;
+    QVERIFY(!encrypt.contains(QLatin1String("--host")));
+    const QString databases = ostiv({QStringLiteral("help"), QStringLiteral("databases")}, QByteArray(), false).out;
+    QVERIFY(databases.contains(QLatin1String("--host")));
+    QVERIFY(!databases.contains(QLatin1String("--dbname")));
+    QVERIFY(ostiv({QStringLiteral("help"), QStringLiteral("export")}, QByteArray(), false)
+                .out.contains(QLatin1String("-o, --output <file>")));
+}
+
+void tst_OstivCli::exportsAndImportsADocument()
+{
+    // The first document leaves as a file and comes back after it was deleted; a second import of
+    // the same file changes nothing.
+    const QString file = m_home->filePath(QStringLiteral("document.json"));
+    const Run exported = ostiv({QStringLiteral("export"), QStringLiteral("1"), QStringLiteral("-o"), file});
+    QVERIFY2(exported.status == 0, qPrintable(exported.err));
+    QCOMPARE(exported.out, QString());
+    const Run toStdout = ostiv({QStringLiteral("export"), QStringLiteral("c0a8e1f4-5b2d-4e7a-9f3c-000000000501")});
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(toStdout.out.toUtf8(), written.readAll());
+
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("DELETE FROM doc_expenses WHERE docid = 1")));
+    QVERIFY(execOnWorkingDatabase(QStringLiteral("DELETE FROM docs WHERE id = 1")));
+    const Run imported = ostiv({QStringLiteral("--json"), QStringLiteral("import"), file});
+    QVERIFY2(imported.status == 0, qPrintable(imported.err));
+    QCOMPARE(parseJson(imported).object().value(QStringLiteral("created")), QJsonValue(true));
+    const QJsonObject shown = parseJson(ostiv({QStringLiteral("--json"), QStringLiteral("document"),
+                                               QStringLiteral("c0a8e1f4-5b2d-4e7a-9f3c-000000000501")}))
+                                  .object();
+    QCOMPARE(shown.value(QStringLiteral("document")).toObject().value(QStringLiteral("nomer")).toString(),
+             QStringLiteral("СМ-2024-001"));
+    QCOMPARE(shown.value(QStringLiteral("expenses")).toArray().size(), 3);
+
+    const Run again = ostiv({QStringLiteral("--json"), QStringLiteral("import")}, toStdout.out.toUtf8());
+    QVERIFY2(again.status == 0, qPrintable(again.err));
+    QCOMPARE(parseJson(again).object().value(QStringLiteral("created")), QJsonValue(false));
+    QCOMPARE(jsonRows({QStringLiteral("documents")}).size(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_OstivCli)

@@ -17,6 +17,8 @@ pg_cluster_start() {
     fi
     (cd "$OSTIV_PG_ROOT" && $as_owner "$PG_BIN/initdb" -D "$OSTIV_PG_ROOT/data" -U postgres -A trust -E UTF8 \
         --locale=C.UTF-8 >"$OSTIV_PG_ROOT/initdb.log")
+    # Every role is trusted but one, which the tests use to see a password asked for.
+    $as_owner sed -i '1i local all ostiv_secret scram-sha-256' "$OSTIV_PG_ROOT/data/pg_hba.conf"
     # Started and stopped by one script, which the tests use too, so that a restart comes back on
     # the same socket with the same settings. Durability is pointless for a cluster that is thrown
     # away; without it the tests run faster.

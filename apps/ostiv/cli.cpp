@@ -8,12 +8,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,18 +38,27 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     if (message.startsWith(QLatin1String("This plugin does not support"))
         || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
+    // A window system that cannot be reached makes Qt give up with a page of advice and an abort;
+    // the browser's user gets one line and the usual failure status instead.
+    if (message.startsWith(QLatin1String("could not connect to display"))
+        || message.startsWith(QLatin1String("Could not load the Qt platform plugin")))
+        return;
+    if (type == QtFatalMsg && message.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+        std::fprintf(stderr,
+                     "ostiv: gui cannot reach a display; ostiv gui --screenshot FILE.png renders the "
+                     "window without one\n");
+        std::fflush(stderr);
+        ::_exit(CliError::Failure);
+    }
     if (standardHandler)
         standardHandler(type, context, message);
     else
         std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-void addGlobalOptions(QCommandLineParser &parser)
+const QList<QCommandLineOption> &serverOptions()
 {
-    parser.addOptions({
-        {QStringLiteral("engine"),
-         QStringLiteral("Database engine: sqlite (the embedded file, the default) or postgresql."),
-         QStringLiteral("engine")},
+    static const QList<QCommandLineOption> options {
         {{QStringLiteral("h"), QStringLiteral("host")},
          QStringLiteral("PostgreSQL server host or socket folder (PGHOST); implies --engine postgresql."),
          QStringLiteral("host")},
@@ -57,18 +68,107 @@ void addGlobalOptions(QCommandLineParser &parser)
         {{QStringLiteral("U"), QStringLiteral("username")},
          QStringLiteral("PostgreSQL user name (PGUSER)."),
          QStringLiteral("user")},
-        {{QStringLiteral("d"), QStringLiteral("dbname")},
-         QStringLiteral("PostgreSQL database (PGDATABASE); implies --engine postgresql."),
-         QStringLiteral("name")},
         {{QStringLiteral("W"), QStringLiteral("password")},
          QStringLiteral("Prompt for the password before connecting.")},
         {{QStringLiteral("w"), QStringLiteral("no-password")},
          QStringLiteral("Never prompt for a password (PGPASSWORD and ~/.pgpass still apply).")},
+    };
+    return options;
+}
+
+const QList<QCommandLineOption> &databaseOptions()
+{
+    static const QList<QCommandLineOption> options {
+        {QStringLiteral("engine"),
+         QStringLiteral("Database engine: sqlite (the embedded file) or postgresql. The default is "
+                        "postgresql when PGHOST or PGDATABASE is set, as for psql, otherwise sqlite."),
+         QStringLiteral("engine")},
+        {{QStringLiteral("d"), QStringLiteral("dbname")},
+         QStringLiteral("PostgreSQL database (PGDATABASE); implies --engine postgresql."),
+         QStringLiteral("name")},
+    };
+    return options;
+}
+
+const QList<QCommandLineOption> &commonOptions()
+{
+    static const QList<QCommandLineOption> options {
         {JsonOption, QStringLiteral("Print JSON instead of aligned text.")},
         {{QStringLiteral("v"), VerboseOption}, QStringLiteral("Also print the library's failure reports.")},
-        {{QStringLiteral("?"), HelpOption}, QStringLiteral("Show help, for the command when one is given.")},
-        {{QStringLiteral("V"), QStringLiteral("version")}, QStringLiteral("Show the version.")},
-    });
+        {{QStringLiteral("?"), HelpOption}, QStringLiteral("Show this help.")},
+    };
+    return options;
+}
+
+const QCommandLineOption VersionOption({QStringLiteral("V"), QStringLiteral("version")},
+                                       QStringLiteral("Show the version."));
+
+// The options a command takes before its own: its scope's connection options and the common ones.
+// @return their names.
+QStringList addOptions(QCommandLineParser &parser, Command::Scope scope)
+{
+    QList<QCommandLineOption> options;
+    if (scope == Command::Scope::Database)
+        options += databaseOptions();
+    if (scope != Command::Scope::Local)
+        options += serverOptions();
+    options += commonOptions();
+    parser.addOptions(options);
+    QStringList names;
+    for (const QCommandLineOption &option : options)
+        names += option.names();
+    return names;
+}
+
+// Every option any command takes, for the words before the command.
+void addGlobalOptions(QCommandLineParser &parser)
+{
+    addOptions(parser, Command::Scope::Database);
+    parser.addOption(VersionOption);
+}
+
+// QCommandLineParser reads "-1" as the short option "1". A negative number travels marked through
+// the parser and loses the mark where the command reads its arguments, so that "document -1" asks
+// for the document -1 and "--nd -1" has the value -1.
+const QChar NumberMark(0x1);
+
+QStringList markNegativeNumbers(QStringList arguments)
+{
+    static const QRegularExpression negativeNumber(QStringLiteral("^-[0-9]+(\\.[0-9]+)?$"));
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (negativeNumber.match(arguments.at(i)).hasMatch())
+            arguments[i].prepend(NumberMark);
+    }
+    return arguments;
+}
+
+QString unmarked(QString argument)
+{
+    if (argument.startsWith(NumberMark))
+        argument.remove(0, 1);
+    return argument;
+}
+
+// How many positional arguments a usage line allows: each word outside an [--option ...] group is
+// one, a word ending in "..." any number.
+int positionalLimit(const QString &usage)
+{
+    int limit = 0;
+    bool inOption = false;
+    for (const QString &word : usage.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (inOption) {
+            inOption = !word.contains(QLatin1Char(']'));
+            continue;
+        }
+        if (word.startsWith(QLatin1String("[-"))) {
+            inOption = !word.contains(QLatin1Char(']'));
+            continue;
+        }
+        if (word.endsWith(QLatin1String("...")))
+            return std::numeric_limits<int>::max();
+        ++limit;
+    }
+    return limit;
 }
 
 QString readPassword(const QString &user)
@@ -93,35 +193,120 @@ QString readPassword(const QString &user)
     return password;
 }
 
-// The options part of Qt's help text; the usage lines above it are ours.
+// @p text as lines of at most 80 columns, starting at column @p indent: the lines after the first
+// are indented by it. Lines that start flush left run together as one paragraph; an indented line
+// (an item of a list) stays a line of its own, continued under its text.
+QString wrapped(const QString &text, int indent)
+{
+    QStringList paragraphs;
+    bool flowing = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const bool flushLeft = !line.startsWith(QLatin1Char(' '));
+        if (flushLeft && flowing)
+            paragraphs.last() += QLatin1Char(' ') + line;
+        else
+            paragraphs.append(line);
+        flowing = flushLeft;
+    }
+    QStringList lines;
+    for (const QString &paragraph : paragraphs) {
+        if (indent + paragraph.size() <= 80) {
+            lines.append(paragraph); // as written, its alignment included
+            continue;
+        }
+        // An item "  label   text" keeps its label and continues under the start of its text.
+        static const QRegularExpression item(QStringLiteral("^ +\\S+ {2,}"));
+        const QRegularExpressionMatch label = item.match(paragraph);
+        const int hanging = label.hasMatch() ? label.capturedLength() : 0;
+        QString line = paragraph.left(hanging);
+        bool lineEmpty = true;
+        for (const QString &word : paragraph.mid(hanging).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!lineEmpty && indent + line.size() + 1 + word.size() > 80) {
+                lines.append(line);
+                line = QString(hanging, QLatin1Char(' '));
+                lineEmpty = true;
+            }
+            line += (lineEmpty ? QString() : QStringLiteral(" ")) + word;
+            lineEmpty = false;
+        }
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n') + QString(indent, QLatin1Char(' ')));
+}
+
+// The options part of Qt's help text, which wraps within 80 columns; the lines above it are ours.
 QString optionsHelp(const QCommandLineParser &parser)
 {
     const QString text = parser.helpText();
     return text.mid(text.indexOf(QLatin1String("Options:")));
 }
 
+// No line of the help ends in blanks.
+QString trimmedLines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString commandHelp(const Command &command, QCommandLineParser &parser)
 {
-    return QStringLiteral("Usage: ostiv [options] %1 %2\n\n%3\n\n%4")
-        .arg(command.name, command.arguments, command.description, optionsHelp(parser));
+    return trimmedLines(
+        QStringLiteral("%1\n\n%2\n\n%3")
+            .arg(wrapped(QStringLiteral("Usage: ostiv [options] %1 %2").arg(command.name, command.arguments), 6),
+                 wrapped(command.description, 0), optionsHelp(parser)));
 }
 
 QString generalHelp(const QList<Command> &commands, QCommandLineParser &parser)
 {
-    QString text
-        = QStringLiteral("Usage: ostiv [options] [command] [arguments]\n\n"
-                         "The sample host of the OstivShared library: estimate documents, reference books and\n"
-                         "normative bases of the embedded SQLite database or of a PostgreSQL server.\n\n"
-                         "Commands (ostiv COMMAND --help for each):\n");
+    QString text = QStringLiteral("Usage: ostiv [options] [command] [arguments]\n\n"
+                                  "The sample host of the OstivShared library: estimate documents, reference\n"
+                                  "books and normative bases of the embedded SQLite database or of a PostgreSQL\n"
+                                  "server.\n\n"
+                                  "Commands (ostiv help COMMAND, or ostiv COMMAND --help, for each):\n");
     int width = 0;
     for (const Command &command : commands)
         width = std::max(width, command.name.size());
     for (const Command &command : commands)
         text += QStringLiteral("  %1  %2\n")
-                    .arg(command.name.leftJustified(width), command.description.section(QLatin1Char('\n'), 0, 0));
-    return text + QLatin1Char('\n') + optionsHelp(parser);
+                    .arg(command.name.leftJustified(width), wrapped(command.description, width + 4));
+    return trimmedLines(text + QLatin1Char('\n') + optionsHelp(parser));
 }
 } // namespace
+
+QStringList *caughtMessages = nullptr;
+
+void catchMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtInfoMsg && caughtMessages)
+        caughtMessages->append(message);
+}
+
+QStringList catchMessages(const std::function<void()> &call)
+{
+    QStringList messages;
+    QStringList *outer = caughtMessages;
+    caughtMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(catchMessage);
+    call();
+    qInstallMessageHandler(previous);
+    caughtMessages = outer;
+    return messages;
+}
+
+QString restoreFailure(const QStringList &messages)
+{
+    QStringList reasons;
+    for (const QString &message : messages) {
+        if (message.startsWith(QLatin1String("restore: ")))
+            reasons.append(message.mid(9));
+    }
+    return reasons.isEmpty() ? QStringLiteral("the restore stopped without saying why")
+                             : reasons.join(QLatin1String("; "));
+}
 
 void installMessageFilter()
 {
@@ -155,7 +340,18 @@ QString Context::argument(int index, const QString &what) const
     const QStringList arguments = m_parser.positionalArguments();
     if (index >= arguments.size())
         usageError(QStringLiteral("missing %1").arg(what));
-    return arguments.at(index);
+    return unmarked(arguments.at(index));
+}
+
+QString Context::optionalArgument(int index, const QString &fallback) const
+{
+    const QStringList arguments = m_parser.positionalArguments();
+    return index < arguments.size() ? unmarked(arguments.at(index)) : fallback;
+}
+
+QString Context::option(const QString &name, const QString &fallback) const
+{
+    return m_parser.isSet(name) ? unmarked(m_parser.value(name)) : fallback;
 }
 
 int Context::intOption(const QString &name, int fallback) const
@@ -163,15 +359,27 @@ int Context::intOption(const QString &name, int fallback) const
     if (!m_parser.isSet(name))
         return fallback;
     bool ok = false;
-    const int value = m_parser.value(name).toInt(&ok);
+    const QString text = option(name);
+    const int value = text.toInt(&ok);
     if (!ok)
-        usageError(QStringLiteral("--%1 takes a whole number, not \"%2\"").arg(name, m_parser.value(name)));
+        usageError(QStringLiteral("--%1 takes a whole number, not \"%2\"").arg(name, text));
     return value;
 }
 
 QString Context::password()
 {
     return m_connection.promptAlways ? readPassword(m_connection.user) : QString();
+}
+
+bool Context::mayAskForPassword(const QString &refusal) const
+{
+    return refusal.contains(QLatin1String("password")) && !m_connection.promptAlways && !m_connection.promptNever
+        && ::isatty(STDIN_FILENO);
+}
+
+QString Context::askPassword()
+{
+    return readPassword(m_connection.user);
 }
 
 Repository *Context::repository(MissingFile missing)
@@ -183,8 +391,14 @@ Repository *Context::repository(MissingFile missing)
     if (!c.postgres) {
         const QString path = SharedHelpers::getEmbeddedDatabaseFilePath();
         if (!QFileInfo::exists(path)) {
-            if (missing == MissingFile::Restore && !SharedDatabaseHelpers::restoreEmbeddedDatabase())
-                fail(QStringLiteral("no working database at %1, and no pristine copy to restore it from").arg(path));
+            if (missing == MissingFile::Restore) {
+                bool restored = false;
+                const QStringList why
+                    = catchMessages([&] { restored = SharedDatabaseHelpers::restoreEmbeddedDatabase(); });
+                if (!restored)
+                    fail(QStringLiteral("no working database at %1, and it could not be restored: %2")
+                             .arg(path, restoreFailure(why)));
+            }
             // SQLite creates the file when it opens it, but not its folder.
             if (missing == MissingFile::Create && !QDir().mkpath(QFileInfo(path).path()))
                 fail(QStringLiteral("cannot create the folder of %1").arg(path));
@@ -193,10 +407,10 @@ Repository *Context::repository(MissingFile missing)
     } else {
         Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(), c.database);
         // Like psql: a server that asks for a password gets one typed at the terminal, unless -W
-        // already asked or -w forbids it.
-        const QSqlDatabase db = Repository::instance()->database();
-        const bool refused = !db.isOpen() && db.lastError().text().contains(QLatin1String("password"));
-        if (refused && !c.promptAlways && !c.promptNever && ::isatty(STDIN_FILENO)) {
+        // already asked or -w forbids it. No handle of the refused connection may outlive it, or
+        // Qt warns that it is still in use.
+        if (mayAskForPassword(Repository::instance()->database().lastError().text())
+            && !Repository::instance()->database().isOpen()) {
             Repository::freeInstance();
             Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, readPassword(c.user),
                                      c.database);
@@ -274,7 +488,7 @@ void Context::requireTable(const QString &table)
     }
 }
 
-int runCommandLine(const QStringList &arguments)
+int runCommandLine(const QStringList &givenArguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -283,18 +497,27 @@ int runCommandLine(const QStringList &arguments)
     commands += documentCommands();
     commands += referenceBookCommands();
     commands += normativeBaseCommands();
+    const QStringList arguments = markNegativeNumbers(givenArguments);
     try {
         QCommandLineParser global;
         addGlobalOptions(global);
         global.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
         if (!global.parse(arguments))
             usageError(global.errorText());
-        if (global.isSet(QStringLiteral("version"))) {
+        if (global.isSet(VersionOption)) {
             out << "ostiv " << QCoreApplication::applicationVersion() << '\n';
             return 0;
         }
-        const QStringList positional = global.positionalArguments();
-        if (global.isSet(HelpOption) && positional.isEmpty()) {
+        QStringList positional = global.positionalArguments();
+        // "ostiv help COMMAND" is "ostiv COMMAND --help".
+        bool help = global.isSet(HelpOption);
+        if (positional.value(0) == QLatin1String("help")) {
+            if (positional.size() > 2)
+                usageError(QStringLiteral("help takes one command at most"));
+            positional.removeFirst();
+            help = true;
+        }
+        if (help && positional.isEmpty()) {
             out << generalHelp(commands, global);
             return 0;
         }
@@ -302,25 +525,35 @@ int runCommandLine(const QStringList &arguments)
         const auto command
             = std::find_if(commands.begin(), commands.end(), [&](const Command &c) { return c.name == name; });
         if (command == commands.end())
-            usageError(QStringLiteral("unknown command \"%1\" (see ostiv --help)").arg(name));
+            usageError(QStringLiteral("unknown command \"%1\" (see ostiv --help)").arg(unmarked(name)));
 
         QCommandLineParser parser;
-        addGlobalOptions(parser);
+        const QStringList taken = addOptions(parser, command->scope);
         if (command->addOptions)
             command->addOptions(parser);
         if (!parser.parse(QStringList {arguments.value(0)} + positional.mid(1)))
             usageError(parser.errorText());
-        if (parser.isSet(HelpOption) || global.isSet(HelpOption)) {
+        if (help || parser.isSet(HelpOption)) {
             out << commandHelp(*command, parser);
             return 0;
         }
-        // An option counts wherever it was given: before the command or after it.
-        const auto isSet = [&](const QString &option) { return parser.isSet(option) || global.isSet(option); };
+        const QStringList extra = parser.positionalArguments().mid(positionalLimit(command->arguments));
+        if (!extra.isEmpty())
+            usageError(QStringLiteral("%1 takes %2, not \"%3\" too")
+                           .arg(command->name,
+                                command->arguments.isEmpty() ? QStringLiteral("no arguments") : command->arguments,
+                                unmarked(extra.first())));
+
+        // An option counts wherever it was given, before the command or after it; the options
+        // before it that this command does not take are ignored.
+        const auto isSet = [&](const QString &option) {
+            return global.isSet(option) || (taken.contains(option) && parser.isSet(option));
+        };
         const auto value = [&](const QString &option, const char *environment) {
-            if (parser.isSet(option))
-                return parser.value(option);
+            if (taken.contains(option) && parser.isSet(option))
+                return unmarked(parser.value(option));
             if (global.isSet(option))
-                return global.value(option);
+                return unmarked(global.value(option));
             return qEnvironmentVariable(environment);
         };
         verbose = isSet(VerboseOption);
@@ -337,9 +570,16 @@ int runCommandLine(const QStringList &arguments)
         }
         connection.promptAlways = isSet(QStringLiteral("password"));
         connection.promptNever = isSet(QStringLiteral("no-password"));
+        // As with psql, a server named in the environment is the one to use.
         const QString engine = value(QStringLiteral("engine"), "");
-        if (engine.isEmpty())
-            connection.postgres = isSet(QStringLiteral("host")) || isSet(QStringLiteral("dbname"));
+        if (command->scope == Command::Scope::Local) {
+            // No connection, but a server named on the command line is still the user's intent.
+            const bool named = isSet(QStringLiteral("host")) || isSet(QStringLiteral("dbname"))
+                || engine == QLatin1String("postgresql") || engine == QLatin1String("postgres");
+            connection = Connection();
+            connection.postgres = named;
+        } else if (engine.isEmpty())
+            connection.postgres = !connection.host.isEmpty() || !connection.database.isEmpty();
         else if (engine == QLatin1String("postgresql") || engine == QLatin1String("postgres"))
             connection.postgres = true;
         else if (engine != QLatin1String("sqlite"))

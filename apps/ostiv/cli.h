@@ -47,6 +47,10 @@ public:
     bool json() const { return m_json; }
     /** The positional argument @p index of the command, or a usage error naming @p what. */
     QString argument(int index, const QString &what) const;
+    /** The positional argument @p index, or @p fallback when it was not given. */
+    QString optionalArgument(int index, const QString &fallback = QString()) const;
+    /** An option's value as given (a negative number included), or @p fallback when it was not given. */
+    QString option(const QString &name, const QString &fallback = QString()) const;
     /** An option's value as an integer, or a usage error. */
     int intOption(const QString &name, int fallback) const;
 
@@ -69,6 +73,10 @@ public:
     /** The password for the server: typed at the prompt with -W, otherwise empty (libpq then reads PGPASSWORD or
      * ~/.pgpass). */
     QString password();
+    /** Whether a connection refused with @p refusal may be tried again with a password typed at the terminal. */
+    bool mayAskForPassword(const QString &refusal) const;
+    /** Asks for the password at the terminal. */
+    QString askPassword();
 
 private:
     void failOnReadError() const;
@@ -82,11 +90,19 @@ private:
 /** One subcommand: its name, what it takes, what it does. */
 struct Command
 {
+    /** Which of the connection options a command takes. */
+    enum class Scope {
+        Database, ///< the working database: the embedded file or a server database
+        Server, ///< a server, without a database of it
+        Local, ///< none: the command needs no connection
+    };
+
     QString name;
-    QString arguments; // as shown in the usage line
+    QString arguments; // as shown in the usage line; its words outside [--option ...] are the positional arguments
     QString description;
     std::function<void(QCommandLineParser &)> addOptions;
     std::function<Report(Context &)> run;
+    Scope scope = Scope::Database;
 };
 
 QList<Command> documentCommands();
@@ -94,6 +110,15 @@ QList<Command> referenceBookCommands();
 QList<Command> normativeBaseCommands();
 QList<Command> toolCommands();
 QList<Command> databaseCommands();
+
+/**
+ * Runs @p call and returns the messages it wrote instead of printing them: the library tells some
+ * failures only by a debug line (an unreachable server to the listing, a foreign text to the
+ * decryption, the reason a restore stopped).
+ */
+QStringList catchMessages(const std::function<void()> &call);
+/** The reasons a failed restore gave in @p messages, for the user. */
+QString restoreFailure(const QStringList &messages);
 
 /** Keeps Qt's and the library's noise off standard error (debug lines show with --verbose only). */
 void installMessageFilter();

@@ -5,16 +5,69 @@
 #include "entitytable.h"
 #include <OstivShared/currencyentity.h>
 #include <OstivShared/documententity.h>
+#include <OstivShared/documenttransfer.h>
 #include <OstivShared/employeeentity.h>
 #include <OstivShared/expenseentity.h>
 #include <OstivShared/extendeddocumententity.h>
 #include <OstivShared/organizationentity.h>
 #include <OstivShared/repository.h>
 
+#include <QCollator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
 const auto FilterOption = QStringLiteral("filter");
+const auto OutputOption = QStringLiteral("output");
+
+// A document named on the command line: its key, or its guid written whole (with or without
+// braces); anything else is a usage error. QUuid alone would take a guid with more behind it.
+struct DocumentKey
+{
+    bool isGuid = false;
+    int id = 0;
+    QUuid guid;
+    QString text;
+};
+
+DocumentKey documentKey(const Context &context)
+{
+    DocumentKey key;
+    key.text = context.argument(0, QStringLiteral("the document's id or guid"));
+    bool isNumber = false;
+    key.id = key.text.toInt(&isNumber);
+    if (isNumber)
+        return key;
+    static const QRegularExpression guidText(QStringLiteral("^(\\{[0-9a-fA-F]{8}-([0-9a-fA-F]{4}-){3}[0-9a-fA-F]{12}\\}"
+                                                            "|[0-9a-fA-F]{8}-([0-9a-fA-F]{4}-){3}[0-9a-fA-F]{12})$"));
+    key.guid = QUuid(key.text);
+    if (!guidText.match(key.text).hasMatch() || key.guid.isNull())
+        usageError(QStringLiteral("\"%1\" is neither a document id nor a guid").arg(key.text));
+    key.isGuid = true;
+    return key;
+}
+
+[[noreturn]] void noDocument(const DocumentKey &key)
+{
+    fail(QStringLiteral("no document with %1 %2")
+             .arg(key.isGuid ? QStringLiteral("guid") : QStringLiteral("id"), key.text));
+}
+
+// Documents as the user reads them: by date, then by number ("СМ-2" before "СМ-10").
+void sortForReading(QList<ExtendedDocumentEntity *> &documents)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::stable_sort(documents.begin(), documents.end(), [&](ExtendedDocumentEntity *a, ExtendedDocumentEntity *b) {
+        if (a->date() != b->date())
+            return a->date() < b->date();
+        return collator.compare(a->nomer(), b->nomer()) < 0;
+    });
+}
 
 Report listDocuments(Context &context)
 {
@@ -25,6 +78,7 @@ Report listDocuments(Context &context)
     // such as "1=1; DROP TABLE doc_expenses" fails instead of dropping the table.
     context.readOnly(
         [&] { documents = context.read(repository->getDocumentsExtended(context.parser().values(FilterOption))); });
+    sortForReading(documents);
     Table table({{QStringLiteral("id"), QStringLiteral("Id")},
                  {QStringLiteral("nomer"), QStringLiteral("Number")},
                  {QStringLiteral("date"), QStringLiteral("Date")},
@@ -45,17 +99,11 @@ Report showDocument(Context &context)
 {
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("docs"));
-    const QString key = context.argument(0, QStringLiteral("the document's id or guid"));
-    bool isNumber = false;
-    const int id = key.toInt(&isNumber);
-    const QUuid guid(key);
-    if (!isNumber && guid.isNull())
-        usageError(QStringLiteral("\"%1\" is neither a document id nor a guid").arg(key));
-    std::unique_ptr<DocumentEntity> document(isNumber ? context.read(repository->getDocument(id))
-                                                      : context.read(repository->getDocument(guid)));
+    const DocumentKey key = documentKey(context);
+    std::unique_ptr<DocumentEntity> document(key.isGuid ? context.read(repository->getDocument(key.guid))
+                                                        : context.read(repository->getDocument(key.id)));
     if (!document)
-        fail(QStringLiteral("no document with %1 %2")
-                 .arg(isNumber ? QStringLiteral("id") : QStringLiteral("guid"), key));
+        noDocument(key);
 
     // The names the display list joins in, looked up here through the reference books.
     std::unique_ptr<OrganizationEntity> customer(context.read(repository->getOrganization(document->zakaz())));
@@ -67,16 +115,66 @@ Report showDocument(Context &context)
         const QString name = QString::fromLatin1(meta->property(i).name());
         fields.append({name, name, meta->property(i).read(document.get())});
     }
+    // Labelled apart from the keys of the same names above.
     fields.append(
-        {QStringLiteral("customer_name"), QStringLiteral("customer"), customer ? customer->name() : QString()});
-    fields.append({QStringLiteral("author_name"), QStringLiteral("author"), author ? author->name() : QString()});
+        {QStringLiteral("customer_name"), QStringLiteral("customer name"), customer ? customer->name() : QString()});
+    fields.append({QStringLiteral("author_name"), QStringLiteral("author name"), author ? author->name() : QString()});
     fields.append(
-        {QStringLiteral("currency_name"), QStringLiteral("currency"), currency ? currency->name() : QString()});
+        {QStringLiteral("currency_name"), QStringLiteral("currency name"), currency ? currency->name() : QString()});
 
     Report report;
     report.addRecord(QStringLiteral("document"), QStringLiteral("Document"), fields);
     report.addTable(QStringLiteral("expenses"), QStringLiteral("Expense lines"),
                     takeTable(context.read(repository->getExpenses(document->id(), true))));
+    return report;
+}
+Report exportDocument(Context &context)
+{
+    Repository *repository = context.repository();
+    context.requireTable(QStringLiteral("docs"));
+    const DocumentKey key = documentKey(context);
+    DocumentTransfer transfer(repository);
+    const QByteArray file = key.isGuid ? transfer.exportDocument(key.guid) : transfer.exportDocument(key.id);
+    if (file.isEmpty()) {
+        if (transfer.errorString() == QLatin1String("no such document"))
+            noDocument(key);
+        fail(transfer.errorString());
+    }
+    const QString path = context.option(OutputOption);
+    if (path.isEmpty() || path == QLatin1String("-")) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(file) != file.size() || !out.flush())
+            fail(QStringLiteral("cannot write the export to standard output"));
+        return Report();
+    }
+    // Written whole or not at all: an export that stops halfway leaves no half file behind.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
+        fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    return Report();
+}
+
+Report importDocument(Context &context)
+{
+    const QString path = context.optionalArgument(0, QStringLiteral("-"));
+    QFile in;
+    const bool opened = path == QLatin1String("-") ? in.open(stdin, QIODevice::ReadOnly)
+                                                   : (in.setFileName(path), in.open(QIODevice::ReadOnly));
+    if (!opened)
+        fail(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
+    const QByteArray file = in.readAll();
+    Repository *repository = context.repository();
+    context.requireTable(QStringLiteral("docs"));
+    DocumentTransfer transfer(repository);
+    const int id = transfer.importDocument(file);
+    if (id == 0)
+        fail(QStringLiteral("nothing imported: %1").arg(transfer.errorString()));
+    Report report;
+    report.addRecord(QStringLiteral("imported"), QString(),
+                     {{QStringLiteral("id"), QStringLiteral("document"), id},
+                      {QStringLiteral("created"),
+                       transfer.lastImportCreated() ? QStringLiteral("created") : QStringLiteral("updated"),
+                       transfer.lastImportCreated()}});
     return report;
 }
 } // namespace
@@ -95,5 +193,20 @@ QList<Command> documentCommands()
          listDocuments},
         {QStringLiteral("document"), QStringLiteral("ID|GUID"),
          QStringLiteral("Show one estimate document, every column, with its expense lines."), nullptr, showDocument},
+        {QStringLiteral("export"), QStringLiteral("ID|GUID [-o FILE]"),
+         QStringLiteral("Write one document with its expense lines and the reference rows it points to as\n"
+                        "JSON, to standard output or FILE, for ostiv import into another database."),
+         [](QCommandLineParser &parser) {
+             parser.addOption({{QStringLiteral("o"), OutputOption},
+                               QStringLiteral("Write to this file instead of standard output."),
+                               QStringLiteral("file")});
+         },
+         exportDocument},
+        {QStringLiteral("import"), QStringLiteral("[FILE]"),
+         QStringLiteral("Read a document written by ostiv export from FILE (or standard input) into this\n"
+                        "database, as one unit: its references are matched by guid and created where\n"
+                        "missing, a document with the same guid is updated, and importing the same file\n"
+                        "again changes nothing."),
+         nullptr, importDocument},
     };
 }

@@ -15,8 +15,12 @@
 #include <OstivShared/sharedhelpers.h>
 #include <OstivShared/vatentity.h>
 
+#include <QFile>
 #include <QSqlDatabase>
+#include <QTextCodec>
 #include <QTextStream>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -81,6 +85,10 @@ Report info(Context &context)
     Repository *repository = context.repository();
     const QSqlDatabase db = repository->database();
     QStringList tables = context.connection().postgres ? context.read(repository->getTables()) : db.tables();
+    // SQLite's own bookkeeping ("sqlite_sequence") is not the database's content.
+    tables.erase(std::remove_if(tables.begin(), tables.end(),
+                                [](const QString &name) { return name.startsWith(QLatin1String("sqlite_")); }),
+                 tables.end());
     tables.sort(Qt::CaseInsensitive);
     Report report;
     addDatabaseRecord(report, context);
@@ -96,42 +104,30 @@ Report restore(Context &context)
     if (context.connection().postgres)
         usageError(QStringLiteral("restore replaces the embedded SQLite file; it has nothing to do on a server"));
     const QString working = SharedHelpers::getEmbeddedDatabaseFilePath();
-    if (!SharedDatabaseHelpers::restoreEmbeddedDatabase())
-        fail(QStringLiteral("could not restore %1 from the pristine copy below %2")
-                 .arg(working, BaseApplication::instance()->getResourceDir()));
+    bool restored = false;
+    const QStringList why = catchMessages([&] { restored = SharedDatabaseHelpers::restoreEmbeddedDatabase(); });
+    if (!restored)
+        fail(QStringLiteral("could not restore %1: %2").arg(working, restoreFailure(why)));
     Report report;
-    report.addRecord(QStringLiteral("restored"), QString(),
-                     {{QStringLiteral("path"), QStringLiteral("restored"), working}});
+    report.addText(QStringLiteral("restored"), working);
     return report;
-}
-
-// The library tells some failures only by a log line (an unreachable server to the listing, a
-// foreign text to the decryption); the command line catches them to say what went wrong once.
-QStringList *caughtMessages = nullptr;
-void catchMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtInfoMsg && caughtMessages)
-        caughtMessages->append(message);
-}
-
-QStringList catchMessages(const std::function<void()> &call)
-{
-    QStringList messages;
-    caughtMessages = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler(catchMessage);
-    call();
-    qInstallMessageHandler(previous);
-    caughtMessages = nullptr;
-    return messages;
 }
 
 Report databases(Context &context)
 {
     const Connection &c = context.connection();
-    const QString password = context.password();
+    QString password = context.password();
     QStringList names;
-    const QStringList messages
-        = catchMessages([&] { names = SharedDatabaseHelpers::getPostgresDatabases(c.host, c.port, c.user, password); });
+    const auto list = [&] {
+        return catchMessages(
+            [&] { names = SharedDatabaseHelpers::getPostgresDatabases(c.host, c.port, c.user, password); });
+    };
+    QStringList messages = list();
+    // The same prompt as every other command's, when the server wants a password.
+    if (!messages.isEmpty() && context.mayAskForPassword(messages.join(QLatin1Char(' ')))) {
+        password = context.askPassword();
+        messages = list();
+    }
     if (!messages.isEmpty())
         fail(QStringLiteral("cannot list the databases: %1").arg(messages.join(QLatin1Char(' '))));
     Table table({{QStringLiteral("name"), QStringLiteral("Database")}});
@@ -140,24 +136,32 @@ Report databases(Context &context)
     return Report::ofTable(QStringLiteral("databases"), QStringLiteral("Databases"), table);
 }
 
-// A secret given on the command line would stay in the shell's history, so standard input serves too.
+// A secret given on the command line would stay in the shell's history, so standard input serves
+// too. Text that is not UTF-8 is refused rather than encrypted changed.
 QString textArgument(Context &context)
 {
-    const QStringList arguments = context.parser().positionalArguments();
-    if (!arguments.isEmpty())
-        return arguments.first();
-    QString text = QTextStream(stdin).readAll();
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
+    const QString given = context.optionalArgument(0);
+    if (!given.isEmpty() || !context.parser().positionalArguments().isEmpty()) {
+        if (given.contains(QChar::ReplacementCharacter))
+            usageError(QStringLiteral("the text is not valid UTF-8"));
+        return given;
+    }
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    QByteArray bytes = in.readAll();
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) // a sequence cut off at the end counts too
+        usageError(QStringLiteral("the input is not valid UTF-8"));
     return text;
 }
 
 Report encrypt(Context &context)
 {
     Report report;
-    report.addRecord(
-        QStringLiteral("cipher"), QString(),
-        {{QStringLiteral("cipher"), QStringLiteral("cipher text"), Crypto::encryptToString(textArgument(context))}});
+    report.addText(QStringLiteral("cipher"), Crypto::encryptToString(textArgument(context)));
     return report;
 }
 
@@ -170,7 +174,7 @@ Report decrypt(Context &context)
     if (!messages.isEmpty() || (text.isEmpty() && cipher.size() != 8))
         fail(QStringLiteral("not a cipher text of this key"));
     Report report;
-    report.addRecord(QStringLiteral("text"), QString(), {{QStringLiteral("text"), QStringLiteral("text"), text}});
+    report.addText(QStringLiteral("text"), text);
     return report;
 }
 } // namespace
@@ -185,14 +189,16 @@ QList<Command> toolCommands()
          QStringLiteral("Show the engine, the database, its data version and its tables."), nullptr, info},
         {QStringLiteral("restore"), QString(),
          QStringLiteral("Replace the embedded working database by the pristine copy among the resources."), nullptr,
-         restore},
+         restore, Command::Scope::Local},
         {QStringLiteral("databases"), QString(),
          QStringLiteral("List the databases of the PostgreSQL server that the user may connect to."), nullptr,
-         databases},
+         databases, Command::Scope::Server},
         {QStringLiteral("encrypt"), QStringLiteral("[TEXT]"),
-         QStringLiteral("Encrypt TEXT (or standard input) to the library's cipher text."), nullptr, encrypt},
+         QStringLiteral("Encrypt TEXT (or standard input, which must be UTF-8) to the library's cipher text."), nullptr,
+         encrypt, Command::Scope::Local},
         {QStringLiteral("decrypt"), QStringLiteral("[CIPHER]"),
-         QStringLiteral("Decrypt CIPHER (or standard input) from the library's cipher text."), nullptr, decrypt},
+         QStringLiteral("Decrypt CIPHER (or standard input) from the library's cipher text."), nullptr, decrypt,
+         Command::Scope::Local},
         guiCommand(),
     };
 }

@@ -154,6 +154,8 @@ void Report::addRecord(const QString &key, const QString &title,
 
 void Report::print(QTextStream &out, bool json) const
 {
+    if (m_parts.isEmpty()) // a command that wrote its output itself
+        return;
     if (json) {
         QJsonValue value;
         if (m_parts.size() == 1) {

@@ -16,6 +16,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -58,26 +60,41 @@ bool hasCompanions(const QString &database)
     return false;
 }
 
+// A restore that stops says why in a debug line, which is all a host has to tell its user.
+bool refuse(const QString &why)
+{
+    qCDebug(lcDatabases).noquote() << "restore:" << why;
+    return false;
+}
+
 // Writes a complete copy of @p source to @p target, down to the disk, or nothing that stays.
 bool copyFile(const QString &source, const QString &target)
 {
     QFile in(source);
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    bool ok = true;
-    while (ok && !in.atEnd()) {
+    if (!in.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return refuse(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    QString why;
+    while (why.isEmpty() && !in.atEnd()) {
         const QByteArray chunk = in.read(CopyChunk);
-        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        if (chunk.isEmpty())
+            why = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
+        else if (out.write(chunk) != chunk.size())
+            why = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
     }
-    ok = ok && in.error() == QFile::NoError && out.flush();
+    if (why.isEmpty() && !out.flush())
+        why = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
 #ifdef Q_OS_UNIX
-    ok = ok && ::fsync(out.handle()) == 0;
+    if (why.isEmpty() && ::fsync(out.handle()) != 0)
+        why = QStringLiteral("cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
 #endif
     out.close();
-    if (!ok)
-        out.remove();
-    return ok;
+    if (why.isEmpty())
+        return true;
+    out.remove();
+    return refuse(why);
 }
 
 /**
@@ -129,14 +146,16 @@ bool SharedDatabaseHelpers::restoreEmbeddedDatabase()
     using SharedDatabaseHelpersPrivate::RestoreStep;
     BaseApplication *application = BaseApplication::instance();
     if (!application)
-        return false;
+        return refuse(QStringLiteral("there is no application object to name the resources"));
     const QString pristine = QDir(QCoreApplication::applicationDirPath())
                                  .filePath(application->getResourceDir() + PristineDatabaseRelativePath);
     if (!QFileInfo::exists(pristine))
-        return false;
+        return refuse(QStringLiteral("there is no pristine copy at %1").arg(pristine));
     const QString working = SharedHelpers::getEmbeddedDatabaseFilePath();
-    if (!QDir().mkpath(QFileInfo(working).absolutePath()))
-        return false;
+    const QString folder = QFileInfo(working).absolutePath();
+    if (!QDir().mkpath(folder))
+        return refuse(QStringLiteral("cannot create the folder %1: %2")
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
 
     // Wherever a restore stops, the working file is the old one with its own journal or log, or
     // the new one with none; the copy under a fixed name is replaced by the next restore.
@@ -149,7 +168,7 @@ bool SharedDatabaseHelpers::restoreEmbeddedDatabase()
 
     if (hasCompanions(working) && QFileInfo::exists(working) && !settleOldFile(working)) {
         QFile::remove(staging);
-        return false;
+        return refuse(QStringLiteral("another process has %1 open").arg(working));
     }
     if (interrupted(RestoreStep::OldFileSettled))
         return false;
@@ -163,11 +182,12 @@ bool SharedDatabaseHelpers::restoreEmbeddedDatabase()
     std::filesystem::rename(QFile::encodeName(staging).toStdString(), QFile::encodeName(working).toStdString(), error);
     if (error) {
         QFile::remove(staging);
-        return false;
+        return refuse(QStringLiteral("cannot replace %1: %2").arg(working, QString::fromStdString(error.message())));
     }
     if (interrupted(RestoreStep::Renamed))
         return false;
-    return sameContents(pristine, working);
+    return sameContents(pristine, working)
+        || refuse(QStringLiteral("%1 does not read back as the pristine copy").arg(working));
 }
 
 QStringList SharedDatabaseHelpers::getPostgresDatabases(const QString &host, int port, const QString &user,

@@ -22,7 +22,8 @@ public:
      * another connection holds is not replaced.
      * @return true when the working file is afterwards a byte-for-byte copy of the pristine one;
      * false when there is no pristine copy, no BaseApplication, the file is in use, or the copy
-     * failed (the old working file is then left as it was).
+     * failed (the old working file is then left as it was), after a debug line of the category
+     * "ostiv.databases" that says why, such as "restore: cannot write ...: No space left on device".
      */
     static bool restoreEmbeddedDatabase();
 
