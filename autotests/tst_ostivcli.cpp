@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -75,6 +76,7 @@ private slots:
     void onlyTheBrowserNeedsADisplay();
     void helpFitsTheTerminal();
     void exportsAndImportsADocument();
+    void printsTheEstimateToPdf();
     void rendersTheBrowser();
 
 private:
@@ -301,7 +303,7 @@ void tst_OstivCli::reportsErrorsOnOneLine_data()
         << QStringList {"document", "c0a8e1f4-5b2d-4e7a-9f3c-000000000501x"} << true << none << 2
         << "\"c0a8e1f4-5b2d-4e7a-9f3c-000000000501x\" is neither a document id nor a guid";
     QTest::newRow("extra argument") << QStringList {"document", "1", "2"} << true << none << 2
-                                    << "document takes ID|GUID, not \"2\" too";
+                                    << "document takes ID|GUID";
     QTest::newRow("extra text to encrypt")
         << QStringList {"encrypt", "a", "b"} << false << none << 2 << "encrypt takes [TEXT], not \"b\" too";
     QTest::newRow("text that is not UTF-8")
@@ -670,6 +672,35 @@ void tst_OstivCli::exportsAndImportsADocument()
     QVERIFY2(again.status == 0, qPrintable(again.err));
     QCOMPARE(parseJson(again).object().value(QStringLiteral("created")), QJsonValue(false));
     QCOMPARE(jsonRows({QStringLiteral("documents")}).size(), 4);
+}
+
+void tst_OstivCli::printsTheEstimateToPdf()
+{
+    const QString pdf = m_home->filePath(QStringLiteral("СМ-2024-001.pdf"));
+    const Run run = ostiv({QStringLiteral("document"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils, scripts/install-deps.sh --tests) reads the PDF back");
+    QProcess reader;
+    reader.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished(30000));
+    // Russian amounts group thousands with no-break spaces.
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput()).replace(QChar(0xa0), QLatin1Char(' '));
+    for (const QString &expected :
+         {QStringLiteral("СМ-2024-001"), QStringLiteral("Акционерное общество «Стройзаказчик»"),
+          QStringLiteral("Отбор монолитов"), QStringLiteral("2 211 900,60"), QStringLiteral("страница 1 из 1")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QLatin1String(" not in:\n") + text));
+
+    const Run missing = ostiv({QStringLiteral("document"), QStringLiteral("99"), QStringLiteral("--pdf"), pdf});
+    QCOMPARE(missing.status, 1);
+    const Run unwritable = ostiv({QStringLiteral("document"), QStringLiteral("1"), QStringLiteral("--pdf"),
+                                  m_home->filePath(QStringLiteral("no/such/folder/x.pdf"))});
+    QCOMPARE(unwritable.status, 1);
+    QVERIFY2(unwritable.err.startsWith(QStringLiteral("ostiv: cannot write")), qPrintable(unwritable.err));
 }
 
 QTEST_GUILESS_MAIN(tst_OstivCli)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, and only those that are missing.
 #   scripts/install-deps.sh          what building and running needs
-#   scripts/install-deps.sh --tests  also the PostgreSQL server the tests start
+#   scripts/install-deps.sh --tests  also the PostgreSQL server the tests start, and pdftotext and a font
+#                                    with Cyrillic for the printed estimate
 #   scripts/install-deps.sh --docs   also Doxygen, for the API documentation
 #   scripts/install-deps.sh --clang  also clang with its sanitizer and libFuzzer runtimes
 # The options combine.
@@ -10,7 +11,7 @@ set -euo pipefail
 packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5sql5-psql zlib1g-dev)
 for option in "$@"; do
     case "$option" in
-        --tests) packages+=(postgresql-15 pkg-config) ;;
+        --tests) packages+=(postgresql-15 pkg-config poppler-utils fonts-dejavu-core) ;;
         --docs) packages+=(doxygen qtbase5-doc-dev qhelpgenerator-qt5) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         *) echo "usage: $0 [--tests] [--docs] [--clang]" >&2; exit 2 ;;

@@ -3,6 +3,7 @@
 #include "cli.h"
 
 #include "entitytable.h"
+#include "estimateprint.h"
 #include <OstivShared/currencyentity.h>
 #include <OstivShared/documententity.h>
 #include <OstivShared/documenttransfer.h>
@@ -23,6 +24,7 @@
 namespace {
 const auto FilterOption = QStringLiteral("filter");
 const auto OutputOption = QStringLiteral("output");
+const auto PdfOption = QStringLiteral("pdf");
 
 // A document named on the command line: its key, or its guid written whole (with or without
 // braces); anything else is a usage error. QUuid alone would take a guid with more behind it.
@@ -104,6 +106,12 @@ Report showDocument(Context &context)
                                                         : context.read(repository->getDocument(key.id)));
     if (!document)
         noDocument(key);
+    if (context.parser().isSet(PdfOption)) {
+        const QString error = printEstimate(repository, document->id(), context.option(PdfOption));
+        if (!error.isEmpty())
+            fail(error);
+        return Report();
+    }
 
     // The names the display list joins in, looked up here through the reference books.
     std::unique_ptr<OrganizationEntity> customer(context.read(repository->getOrganization(document->zakaz())));
@@ -191,8 +199,14 @@ QList<Command> documentCommands()
                                QStringLiteral("condition")});
          },
          listDocuments},
-        {QStringLiteral("document"), QStringLiteral("ID|GUID"),
-         QStringLiteral("Show one estimate document, every column, with its expense lines."), nullptr, showDocument},
+        {QStringLiteral("document"), QStringLiteral("ID|GUID [--pdf FILE]"),
+         QStringLiteral("Show one estimate document, every column, with its expense lines; with --pdf,\n"
+                        "write it to FILE as a printed estimate instead: header, lines, totals with VAT."),
+         [](QCommandLineParser &parser) {
+             parser.addOption(
+                 {PdfOption, QStringLiteral("Write the estimate to this PDF file."), QStringLiteral("file")});
+         },
+         showDocument},
         {QStringLiteral("export"), QStringLiteral("ID|GUID [-o FILE]"),
          QStringLiteral("Write one document with its expense lines and the reference rows it points to as\n"
                         "JSON, to standard output or FILE, for ostiv import into another database."),

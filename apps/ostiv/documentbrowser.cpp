@@ -1,5 +1,7 @@
 #include "documentbrowser.h"
 
+#include "estimateprint.h"
+
 #include <OstivShared/baseapplication.h>
 #include <OstivShared/comboboxex.h>
 #include <OstivShared/currencyentity.h>
@@ -9,9 +11,13 @@
 #include <OstivShared/sharedhelpers.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QStandardItemModel>
@@ -72,6 +78,8 @@ DocumentBrowser::DocumentBrowser(Repository *repository, QWidget *parent)
     filterRow->addWidget(version);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
+    m_printButton = buttons->addButton(tr("Сохранить в PDF…"), QDialogButtonBox::ActionRole);
+    connect(m_printButton, &QPushButton::clicked, this, &DocumentBrowser::printCurrentDocument);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [] {
         if (BaseApplication *application = BaseApplication::instance())
@@ -154,6 +162,29 @@ void DocumentBrowser::reloadDocuments()
         showCurrentDocument();
 }
 
+int DocumentBrowser::currentDocumentId() const
+{
+    // The selection is in the sorted view; the document is in the row of the source model.
+    const int row = SharedHelpers::getSelectedRow(m_documentView->selectionModel(), m_sortedDocuments);
+    return row < 0 ? 0 : m_documents->item(row, 0)->data(DocumentIdRole).toInt();
+}
+
+void DocumentBrowser::printCurrentDocument()
+{
+    const int id = currentDocumentId();
+    if (id == 0)
+        return;
+    const int row = SharedHelpers::getSelectedRow(m_documentView->selectionModel(), m_sortedDocuments);
+    const QString suggested = QDir::home().filePath(m_documents->item(row, 0)->text() + QLatin1String(".pdf"));
+    const QString path
+        = QFileDialog::getSaveFileName(this, tr("Сохранить смету в PDF"), suggested, tr("Документы PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    const QString error = printEstimate(m_repository, id, path);
+    if (!error.isEmpty())
+        QMessageBox::warning(this, windowTitle(), tr("Не удалось сохранить смету: %1").arg(error));
+}
+
 void DocumentBrowser::showCurrentDocument()
 {
     m_expenses->clear();
@@ -161,6 +192,7 @@ void DocumentBrowser::showCurrentDocument()
         {tr("№"), tr("Наименование"), tr("Ед. изм."), tr("Количество"), tr("Обоснование"), tr("Сумма")});
     // The selection is in the sorted view; the document is in the row of the source model.
     const int row = SharedHelpers::getSelectedRow(m_documentView->selectionModel(), m_sortedDocuments);
+    m_printButton->setEnabled(row >= 0);
     if (row < 0) {
         m_documentTitle->setText(tr("Выберите документ"));
         return;

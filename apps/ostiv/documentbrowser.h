@@ -6,6 +6,7 @@
 
 class ComboBoxEx;
 class QLabel;
+class QPushButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QTableView;
@@ -29,6 +30,10 @@ private:
     bool showReadError();
     void reloadDocuments();
     void showCurrentDocument();
+    /** The key of the selected document, or 0. */
+    int currentDocumentId() const;
+    /** Asks where to save the selected document as a printed estimate, and saves it there. */
+    void printCurrentDocument();
 
     Repository *m_repository;
     ComboBoxEx *m_currency;
@@ -38,6 +43,7 @@ private:
     QLabel *m_documentTitle;
     QStandardItemModel *m_expenses;
     QTableView *m_expenseView;
+    QPushButton *m_printButton = nullptr;
 };
 
 /** The "gui" command: the browser on screen, or rendered to an image with --screenshot. */
