@@ -10,24 +10,33 @@
 #include <OstivShared/repository.h>
 #include <OstivShared/sharedhelpers.h>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
 const auto ScreenshotOption = QStringLiteral("screenshot");
 const auto SizeOption = QStringLiteral("size");
 constexpr int DocumentIdRole = Qt::UserRole + 1;
+
+const auto HelpViewerVariable = "OSTIV_HELP_VIEWER";
 
 QTableView *newTable(QAbstractItemModel *model, QWidget *parent)
 {
@@ -41,21 +50,53 @@ QTableView *newTable(QAbstractItemModel *model, QWidget *parent)
     return view;
 }
 
-QStandardItem *numberItem(double value)
+// A number as the user's locale writes it ("1 843 250,50" in Russian), right-aligned, sorted by value.
+QStandardItem *numberItem(double value, int decimals)
 {
-    auto *item = new QStandardItem(QString::number(value, 'f', 2));
-    item->setData(value, Qt::UserRole); // sorts by value, not by text
+    auto *item = new QStandardItem(QLocale().toString(value, 'f', decimals));
+    item->setData(value, Qt::UserRole);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
+
+QStandardItem *moneyItem(double value)
+{
+    return numberItem(value, 2);
+}
+
+// A quantity with the places it has: "120", "4,5".
+QStandardItem *quantityItem(double value)
+{
+    return numberItem(value, QLocale::FloatingPointShortest);
+}
+
+QStandardItem *textItem(const QString &text)
+{
+    auto *item = new QStandardItem(text);
+    item->setData(text, Qt::UserRole);
+    return item;
+}
+
+// The columns that hold long texts share the width the others leave, so that the table fits its
+// window instead of scrolling sideways.
+void fitColumns(QTableView *view, const QList<int> &stretching)
+{
+    QHeaderView *header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        header->setSectionResizeMode(
+            column, stretching.contains(column) ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
 } // namespace
 
-DocumentBrowser::DocumentBrowser(Repository *repository, QWidget *parent)
+DocumentBrowser::DocumentBrowser(Repository *repository, const QString &helpFile, QWidget *parent)
     : BaseDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
     , m_repository(repository)
+    , m_helpFile(helpFile)
     , m_currency(new ComboBoxEx(this))
     , m_documents(new QStandardItemModel(this))
     , m_sortedDocuments(new QSortFilterProxyModel(this))
+    , m_totals(new QLabel(this))
     , m_documentTitle(new QLabel(this))
     , m_expenses(new QStandardItemModel(this))
 {
@@ -63,9 +104,15 @@ DocumentBrowser::DocumentBrowser(Repository *repository, QWidget *parent)
     m_sortedDocuments->setSourceModel(m_documents);
     m_sortedDocuments->setSortRole(Qt::UserRole);
     m_documentView = newTable(m_sortedDocuments, this);
+    m_documents->setHorizontalHeaderLabels(
+        {tr("Номер"), tr("Дата"), tr("Заказчик"), tr("Автор"), tr("Валюта"), tr("Стоимость"), tr("Объект")});
     m_documentView->setSortingEnabled(true);
-    m_documentView->sortByColumn(0, Qt::AscendingOrder);
+    m_documentView->sortByColumn(1, Qt::AscendingOrder);
+    fitColumns(m_documentView, {2, 3, 6});
+    m_expenses->setHorizontalHeaderLabels(
+        {tr("№"), tr("Наименование"), tr("Ед. изм."), tr("Количество"), tr("Обоснование"), tr("Сумма")});
     m_expenseView = newTable(m_expenses, this);
+    fitColumns(m_expenseView, {1, 4});
 
     auto *filterRow = new QHBoxLayout;
     auto *currencyLabel = new QLabel(this);
@@ -81,14 +128,14 @@ DocumentBrowser::DocumentBrowser(Repository *repository, QWidget *parent)
     m_printButton = buttons->addButton(tr("Сохранить в PDF…"), QDialogButtonBox::ActionRole);
     connect(m_printButton, &QPushButton::clicked, this, &DocumentBrowser::printCurrentDocument);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] {
-        if (BaseApplication *application = BaseApplication::instance())
-            application->showHelp();
-    });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &DocumentBrowser::openHelp);
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &DocumentBrowser::openHelp);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
     layout->addWidget(m_documentView, 3);
+    layout->addWidget(m_totals);
     layout->addWidget(m_documentTitle);
     layout->addWidget(m_expenseView, 2);
     layout->addWidget(buttons);
@@ -136,28 +183,27 @@ void DocumentBrowser::reloadDocuments()
     if (!currency.isNull())
         filters.append(QStringLiteral("d.\"CurrencyId\" = '%1'").arg(SharedHelpers::uuidToString(currency)));
 
-    m_documents->clear();
-    m_documents->setHorizontalHeaderLabels(
-        {tr("Номер"), tr("Дата"), tr("Заказчик"), tr("Автор"), tr("Валюта"), tr("Стоимость"), tr("Объект")});
+    // Rows go and come, the columns stay: the proxy keeps the user's sort, and the current
+    // document stays current when it is still listed.
+    const int current = currentDocumentId();
+    m_documents->removeRows(0, m_documents->rowCount());
     const QList<ExtendedDocumentEntity *> documents = m_repository->getDocumentsExtended(filters);
+    double total = 0.0;
     for (ExtendedDocumentEntity *document : documents) {
-        auto *number = new QStandardItem(document->nomer());
-        number->setData(document->nomer(), Qt::UserRole);
+        auto *number = textItem(document->nomer());
         number->setData(document->id(), DocumentIdRole);
-        auto *date = new QStandardItem(document->date().toString(QStringLiteral("dd.MM.yyyy")));
+        auto *date = new QStandardItem(QLocale().toString(document->date(), QLocale::ShortFormat));
         date->setData(document->date(), Qt::UserRole);
-        QList<QStandardItem *> row {number, date};
-        for (const QString &text : {document->customer_name(), document->author_name(), document->currency_name()}) {
-            row.append(new QStandardItem(text));
-            row.last()->setData(text, Qt::UserRole);
-        }
-        row.append(numberItem(document->stoimost()));
-        row.append(new QStandardItem(document->object()));
-        row.last()->setData(document->object(), Qt::UserRole);
-        m_documents->appendRow(row);
+        m_documents->appendRow({number, date, textItem(document->customer_name()), textItem(document->author_name()),
+                                textItem(document->currency_name()), moneyItem(document->stoimost()),
+                                textItem(document->object())});
+        total += document->stoimost();
     }
+    m_totals->setText(tr("Документов: %1, общая стоимость %2")
+                          .arg(QLocale().toString(documents.size()), QLocale().toString(total, 'f', 2)));
     qDeleteAll(documents);
-    m_documentView->resizeColumnsToContents();
+    if (!selectDocument(current))
+        selectFirstDocument();
     if (!showReadError())
         showCurrentDocument();
 }
@@ -187,9 +233,7 @@ void DocumentBrowser::printCurrentDocument()
 
 void DocumentBrowser::showCurrentDocument()
 {
-    m_expenses->clear();
-    m_expenses->setHorizontalHeaderLabels(
-        {tr("№"), tr("Наименование"), tr("Ед. изм."), tr("Количество"), tr("Обоснование"), tr("Сумма")});
+    m_expenses->removeRows(0, m_expenses->rowCount());
     // The selection is in the sorted view; the document is in the row of the source model.
     const int row = SharedHelpers::getSelectedRow(m_documentView->selectionModel(), m_sortedDocuments);
     m_printButton->setEnabled(row >= 0);
@@ -201,12 +245,10 @@ void DocumentBrowser::showCurrentDocument()
     m_documentTitle->setText(tr("Строки затрат документа %1").arg(number->text()));
     const QList<ExpenseEntity *> lines = m_repository->getExpenses(number->data(DocumentIdRole).toInt(), true);
     for (ExpenseEntity *line : lines) {
-        m_expenses->appendRow({new QStandardItem(QString::number(line->number())), new QStandardItem(line->name()),
-                               new QStandardItem(line->measure()), numberItem(line->amount()),
-                               new QStandardItem(line->basis()), numberItem(line->value())});
+        m_expenses->appendRow({numberItem(line->number(), 0), textItem(line->name()), textItem(line->measure()),
+                               quantityItem(line->amount()), textItem(line->basis()), moneyItem(line->value())});
     }
     qDeleteAll(lines);
-    m_expenseView->resizeColumnsToContents();
     showReadError();
 }
 
@@ -214,6 +256,45 @@ void DocumentBrowser::selectFirstDocument()
 {
     if (m_sortedDocuments->rowCount() > 0)
         m_documentView->selectRow(0);
+}
+
+bool DocumentBrowser::selectDocument(int id)
+{
+    for (int row = 0; id != 0 && row < m_sortedDocuments->rowCount(); ++row) {
+        if (m_sortedDocuments->index(row, 0).data(DocumentIdRole).toInt() == id) {
+            m_documentView->selectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DocumentBrowser::openHelp()
+{
+    // The help is a page of HTML among the resources, opened by the desktop's viewer unless the
+    // user names another; the user hears of it when that fails instead of waiting for nothing.
+    const QString viewer = qEnvironmentVariable(HelpViewerVariable, QStringLiteral("xdg-open"));
+    QString problem;
+    if (!QFileInfo(m_helpFile).isFile())
+        problem = tr("Файл справки %1 не найден.").arg(QDir::toNativeSeparators(m_helpFile));
+    else if (!QProcess::startDetached(viewer, {m_helpFile}))
+        problem = tr("Не удалось запустить программу просмотра справки «%1». Справка находится в файле %2.")
+                      .arg(viewer, QDir::toNativeSeparators(m_helpFile));
+    if (!problem.isEmpty())
+        QMessageBox::warning(this, windowTitle(), problem);
+}
+
+void installQtTranslations()
+{
+    // Qt's own texts (the buttons' "Закрыть", "Справка") in the language of the system, or else in
+    // Russian, the browser's own language.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), folder)
+        || translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 namespace {
@@ -228,10 +309,9 @@ Report runGui(Context &context)
     }
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("docs"));
-    if (BaseApplication *application = BaseApplication::instance())
-        application->setHelpPath(QStringLiteral("ostiv"));
-
-    DocumentBrowser browser(repository);
+    installQtTranslations();
+    const QString resources = BaseApplication::instance() ? BaseApplication::instance()->getResourceDir() : QString();
+    DocumentBrowser browser(repository, resources + QLatin1String("/help/ostiv.html"));
     browser.resize(size);
     browser.selectFirstDocument();
     Report report;

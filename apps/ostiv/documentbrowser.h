@@ -21,8 +21,13 @@ class DocumentBrowser : public BaseDialog
 {
     Q_OBJECT
 public:
-    explicit DocumentBrowser(Repository *repository, QWidget *parent = nullptr);
+    /** Browses the documents of @p repository; F1 and Help open the HTML page @p helpFile. */
+    DocumentBrowser(Repository *repository, const QString &helpFile, QWidget *parent = nullptr);
     void selectFirstDocument();
+    /** Makes the document with key @p id current. @return false when it is not listed. */
+    bool selectDocument(int id);
+    /** Opens the help, or says in a message box why it cannot. */
+    void openHelp();
 
 private:
     void reloadCurrencies();
@@ -36,15 +41,20 @@ private:
     void printCurrentDocument();
 
     Repository *m_repository;
+    QString m_helpFile;
     ComboBoxEx *m_currency;
     QStandardItemModel *m_documents;
     QSortFilterProxyModel *m_sortedDocuments;
     QTableView *m_documentView;
+    QLabel *m_totals;
     QLabel *m_documentTitle;
     QStandardItemModel *m_expenses;
     QTableView *m_expenseView;
     QPushButton *m_printButton = nullptr;
 };
+
+/** Loads Qt's translations of its own texts for the system's language, else Russian. */
+void installQtTranslations();
 
 /** The "gui" command: the browser on screen, or rendered to an image with --screenshot. */
 Command guiCommand();
