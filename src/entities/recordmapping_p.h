@@ -22,6 +22,45 @@ template<typename Entity, typename Argument> struct SetterTraits<void (Entity::*
 } // namespace detail
 
 /**
+ * One value of a row as the engine delivers it, read without Qt's driver: what a native list read
+ * hands to the mapping. variant() is the same value as the driver would have delivered it, so that
+ * every conversion off the direct paths gives exactly what the driver's path gives.
+ */
+struct RawValue
+{
+    enum class Kind { Null, Integer, Real, Bool, Text, Blob, Variant };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0.0;
+    const char *data = nullptr; // Text (UTF-8) and Blob; not terminated
+    int size = 0;
+    int nullType = QMetaType::QString; // the type of the driver's null value
+    bool narrowInteger = false; // the driver delivers the integer as an int rather than a qlonglong
+    const QVariant *variantValue = nullptr; // Variant: a value the driver read after all
+
+    QVariant variant() const
+    {
+        switch (kind) {
+        case Kind::Null:
+            return QVariant(QVariant::Type(nullType));
+        case Kind::Integer:
+            return narrowInteger ? QVariant(int(integer)) : QVariant(qlonglong(integer));
+        case Kind::Real:
+            return real;
+        case Kind::Bool:
+            return integer != 0;
+        case Kind::Text:
+            return QString::fromUtf8(data, size);
+        case Kind::Blob:
+            return QByteArray(data, size);
+        case Kind::Variant:
+            return *variantValue;
+        }
+        return QVariant();
+    }
+};
+
+/**
  * How the fields of a query record fill one entity class: a list of field names, each with the
  * setter that takes the field's value converted to the setter's argument type.
  *
@@ -34,14 +73,19 @@ template<typename Entity, typename Argument> struct SetterTraits<void (Entity::*
 class RecordMapping
 {
 public:
-    using Assign = void (*)(QObject *, const QVariant &);
+    /** The setter of one field, fed from the driver's value or from the engine's raw one. */
+    struct Assigner
+    {
+        void (*fromVariant)(QObject *, const QVariant &);
+        void (*fromRaw)(QObject *, const RawValue &);
+    };
 
     enum class Presence { Required, Optional };
 
     struct Field
     {
         const char *name;
-        Assign assign;
+        Assigner assign;
         Presence presence = Presence::Required;
     };
 
@@ -53,7 +97,17 @@ public:
         template<typename Row> void apply(const Row &row, QObject *entity) const
         {
             for (const Column &column : m_columns)
-                column.assign(entity, column.index < 0 ? QVariant() : row.value(column.index));
+                column.assign.fromVariant(entity, column.index < 0 ? QVariant() : row.value(column.index));
+        }
+        /** Fills @p entity from a row read natively: @p value(index) gives the raw value of a column. */
+        template<typename RawRow> void applyRaw(const RawRow &row, QObject *entity) const
+        {
+            for (const Column &column : m_columns) {
+                if (column.index < 0)
+                    column.assign.fromVariant(entity, QVariant());
+                else
+                    column.assign.fromRaw(entity, row.value(column.index));
+            }
         }
 
     private:
@@ -61,7 +115,7 @@ public:
         struct Column
         {
             int index;
-            Assign assign;
+            Assigner assign;
         };
         std::vector<Column> m_columns;
         bool m_resolved = false;
@@ -118,11 +172,49 @@ template<typename T> T convert(const QVariant &value)
         return value.value<T>();
 }
 
-/** The assignment of one field through @p Setter, converting the value to the setter's argument type. */
-template<auto Setter> void assign(QObject *entity, const QVariant &value)
+namespace detail {
+template<auto Setter> void assignVariant(QObject *entity, const QVariant &value)
 {
-    using Traits = detail::SetterTraits<decltype(Setter)>;
+    using Traits = SetterTraits<decltype(Setter)>;
     (static_cast<typename Traits::Class *>(entity)->*Setter)(convert<typename Traits::Value>(value));
 }
+
+// The direct paths take the value as the engine gives it where the driver's conversion is plainly
+// the same (an integer into an int, UTF-8 text into a QString); everything else goes through the
+// value the driver would have made, and so through the very conversion the driver's path uses.
+template<auto Setter> void assignRaw(QObject *entity, const RawValue &value)
+{
+    using Traits = SetterTraits<decltype(Setter)>;
+    using T = typename Traits::Value;
+    auto *target = static_cast<typename Traits::Class *>(entity);
+    using Kind = RawValue::Kind;
+    if constexpr (std::is_same_v<T, int>) {
+        if (value.kind == Kind::Integer)
+            return (target->*Setter)(int(value.integer));
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (value.kind == Kind::Real)
+            return (target->*Setter)(value.real);
+        if (value.kind == Kind::Integer)
+            return (target->*Setter)(double(value.integer));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (value.kind == Kind::Bool || value.kind == Kind::Integer)
+            return (target->*Setter)(value.integer != 0);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        if (value.kind == Kind::Text)
+            return (target->*Setter)(QString::fromUtf8(value.data, value.size));
+    } else if constexpr (std::is_same_v<T, QUuid>) {
+        if (value.kind == Kind::Text)
+            return (target->*Setter)(QUuid::fromString(QLatin1String(value.data, value.size)));
+    } else if constexpr (std::is_same_v<T, QDate>) {
+        if (value.kind == Kind::Text)
+            return (target->*Setter)(QDate::fromString(QString::fromLatin1(value.data, value.size), Qt::ISODate));
+    }
+    (target->*Setter)(convert<T>(value.variant()));
+}
+} // namespace detail
+
+/** The assignment of one field through @p Setter, converting the value to the setter's argument type. */
+template<auto Setter>
+constexpr RecordMapping::Assigner assign {&detail::assignVariant<Setter>, &detail::assignRaw<Setter>};
 
 #endif

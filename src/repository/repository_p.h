@@ -4,6 +4,7 @@
 // Shared by the repository's source files only; never installed.
 
 #include "dbmappers_p.h"
+#include "nativereads_p.h"
 #include "repository.h"
 #include "repositoryconnection_p.h"
 
@@ -60,6 +61,15 @@ QList<Result *> readList(RepositoryConnection &connection, const QString &sql, c
 {
     QList<Result *> result;
     RecordMapping::Resolved columns;
+    const bool native = NativeReads::forEachRow(
+        connection, sql, [&](const QSqlRecord &layout) { columns = mapping.resolve(layout); },
+        [&](const NativeReads::Row &row) {
+            auto *entity = new Entity;
+            columns.applyRaw(row, entity);
+            result.append(entity);
+        });
+    if (native)
+        return result;
     forEachRow(connection, sql, [&](const QSqlQuery &row) {
         if (!columns.isResolved())
             columns = mapping.resolve(row.record());
