@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5sql5-psql zlib1g-dev
-          qttranslations5-l10n libsqlite3-dev)
+          qttranslations5-l10n libsqlite3-dev libpq-dev)
 for option in "$@"; do
     case "$option" in
         --tests) packages+=(postgresql-15 pkg-config poppler-utils fonts-dejavu-core) ;;

@@ -1,12 +1,13 @@
-// bench_listread [--rows N] [--documents N] [--prices N] [--repeat N]
+// bench_listread [--rows N] [--documents N] [--prices N] [--repeat N] [--instructions]
 //
 // Fills a database made from the shipped schema on SQLite, and on PostgreSQL when
 // OSTIV_TEST_PGHOST, OSTIV_TEST_PGPORT and OSTIV_TEST_PGUSER name a server: N VAT rates (100,000
 // by default), N documents (20,000 by default, every one of the 69 columns filled, with
 // reference rows for the display names) and N price rows of normative base 8 (200,000 by default). Then each list read
-// runs through the repository and through a hand-written forward-only loop by column index, each run in a child process
-// of its own so that its peak memory can be told apart; the best time of --repeat runs is kept. Prints both figures and
-// their ratio per read.
+// runs three ways, interleaved: a hand-written forward-only loop by column index (R1), the repository with its native
+// row reading, and the repository through Qt's driver (OSTIVSHARED_NATIVE_READS=0); each run in a child process of its
+// own so that its peak memory can be told apart, the best time of --repeat runs kept. Prints the figures and the
+// ratios to R1 per read; with --instructions, the instructions of each read as valgrind's callgrind counts them.
 
 #include "benchdatabase.h"
 #include "sqlscript.h"
@@ -40,7 +41,10 @@ struct Measure
     double milliseconds = 0;
     qint64 memoryKiB = 0; // growth of the peak resident size while reading
     int rows = 0;
+    qint64 instructions = 0; // with --instructions
 };
+
+bool countInstructions = false;
 
 qint64 statusKiB(const char *field)
 {
@@ -251,6 +255,12 @@ const QList<Workload> &workloads()
     return list;
 }
 
+// The read itself, apart from opening the database: what callgrind counts with --instructions.
+Q_NEVER_INLINE int measuredRead(const Workload &workload, const QString &variant, Repository &repository)
+{
+    return variant == QLatin1String("by-hand") ? workload.byHand() : workload.repository(repository);
+}
+
 // The child: one read, then "milliseconds memoryKiB rows" on standard output.
 int runChild(const QString &engine, const QString &name, const QString &workload, const QString &variant)
 {
@@ -264,7 +274,7 @@ int runChild(const QString &engine, const QString &name, const QString &workload
         const qint64 before = statusKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
-        const int rows = variant == QLatin1String("repository") ? found->repository(repository) : found->byHand();
+        const int rows = measuredRead(*found, variant, repository);
         const double ms = timer.nsecsElapsed() / 1e6;
         std::printf("%.1f %lld %d\n", ms, statusKiB("VmHWM:") - before, rows);
     }
@@ -373,19 +383,42 @@ void fill(QSqlDatabase db, const Sizes &sizes)
 Measure measureOnce(const QString &engine, const QString &name, const QString &workload, const QString &variant)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), engine, name, workload, variant});
+    // "driver": the repository with its native read path switched off, as a host can.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (variant == QLatin1String("driver"))
+        environment.insert(QStringLiteral("OSTIVSHARED_NATIVE_READS"), QStringLiteral("0"));
+    else
+        environment.remove(QStringLiteral("OSTIVSHARED_NATIVE_READS"));
+    child.setProcessEnvironment(environment);
+    const QStringList arguments {QStringLiteral("--child"), engine, name, workload, variant};
+    if (countInstructions) {
+        // The instructions of the read alone, which a busy machine does not change.
+        child.start(QStringLiteral("valgrind"),
+                    QStringList {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                                 QStringLiteral("--toggle-collect=*measuredRead*"),
+                                 QCoreApplication::applicationFilePath()}
+                        + arguments);
+    } else {
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+    }
     child.waitForFinished(-1);
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    const QByteArray errors = child.readAllStandardError();
     if (figures.size() != 3)
-        qFatal("the %s %s child failed: %s", qPrintable(workload), qPrintable(variant),
-               child.readAllStandardError().constData());
-    return {figures.at(0).toDouble(), figures.at(1).toLongLong(), figures.at(2).toInt()};
+        qFatal("the %s %s child failed: %s", qPrintable(workload), qPrintable(variant), errors.constData());
+    Measure measure {figures.at(0).toDouble(), figures.at(1).toLongLong(), figures.at(2).toInt()};
+    if (countInstructions) {
+        const int at = errors.indexOf("Collected : ");
+        measure.instructions = at < 0 ? 0 : errors.mid(at + 12).split('\n').first().trimmed().toLongLong();
+    }
+    return measure;
 }
 
 void keepBest(Measure &best, const Measure &run)
 {
     if (best.rows == 0 || run.milliseconds < best.milliseconds)
         best.milliseconds = run.milliseconds;
+    best.instructions = run.instructions;
     best.memoryKiB = std::max(best.memoryKiB, run.memoryKiB);
     best.rows = run.rows;
 }
@@ -393,24 +426,39 @@ void keepBest(Measure &best, const Measure &run)
 void compare(QTextStream &out, const QString &engine, const QString &name, int repeat)
 {
     for (const Workload &workload : workloads()) {
-        // Alternating the two keeps a drift of the machine's load from favouring either.
-        Measure hand, repo;
+        // Interleaved, so that a drift of the machine's load favours none of the three.
+        Measure hand, native, driver;
         for (int i = 0; i < repeat; ++i) {
             keepBest(hand, measureOnce(engine, name, workload.name, QStringLiteral("by-hand")));
-            keepBest(repo, measureOnce(engine, name, workload.name, QStringLiteral("repository")));
+            keepBest(native, measureOnce(engine, name, workload.name, QStringLiteral("repository")));
+            keepBest(driver, measureOnce(engine, name, workload.name, QStringLiteral("driver")));
         }
-        if (hand.rows != repo.rows)
-            qFatal("%s: the two reads disagree (%d and %d rows)", qPrintable(workload.title), hand.rows, repo.rows);
-        out << engine << ", " << workload.title << ", " << repo.rows << " rows\n";
-        out << QStringLiteral("  hand-written loop by index: %1 ms, %2 KiB\n")
-                   .arg(hand.milliseconds, 0, 'f', 1)
-                   .arg(hand.memoryKiB);
-        out << QStringLiteral("  through the repository:     %1 ms, %2 KiB\n")
-                   .arg(repo.milliseconds, 0, 'f', 1)
-                   .arg(repo.memoryKiB);
-        out << QStringLiteral("  ratio: time %1, memory %2\n\n")
-                   .arg(repo.milliseconds / hand.milliseconds, 0, 'f', 2)
-                   .arg(double(repo.memoryKiB) / double(std::max<qint64>(1, hand.memoryKiB)), 0, 'f', 2);
+        if (hand.rows != native.rows || hand.rows != driver.rows)
+            qFatal("%s: the reads disagree (%d, %d and %d rows)", qPrintable(workload.title), hand.rows, native.rows,
+                   driver.rows);
+        out << engine << ", " << workload.title << ", " << native.rows << " rows\n";
+        const auto line = [&](const char *label, const Measure &measure) {
+            out << QStringLiteral("  %1 %2 ms, %3 KiB")
+                       .arg(QLatin1String(label))
+                       .arg(measure.milliseconds, 8, 'f', 1)
+                       .arg(measure.memoryKiB, 7);
+            if (countInstructions) {
+                out << QStringLiteral("  %1 instructions").arg(measure.instructions, 13);
+                if (&measure != &hand)
+                    out << QStringLiteral("   ratio: %1")
+                               .arg(double(measure.instructions) / double(std::max<qint64>(1, hand.instructions)), 0,
+                                    'f', 2);
+            } else if (&measure != &hand) {
+                out << QStringLiteral("   ratio: time %1, memory %2")
+                           .arg(measure.milliseconds / hand.milliseconds, 0, 'f', 2)
+                           .arg(double(measure.memoryKiB) / double(std::max<qint64>(1, hand.memoryKiB)), 0, 'f', 2);
+            }
+            out << '\n';
+        };
+        line("hand-written loop by index (R1):", hand);
+        line("repository, native rows:        ", native);
+        line("repository, through the driver: ", driver);
+        out << '\n';
         out.flush();
     }
 }
@@ -426,16 +474,25 @@ int main(int argc, char **argv)
 
     Sizes sizes;
     int repeat = 5;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    for (int i = 1; i < args.size(); ++i) {
+        const QString value = args.value(i + 1);
+        if (args.at(i) == QLatin1String("--instructions")) {
+            // Each read once under callgrind, counting the instructions of the read alone.
+            countInstructions = true;
+            continue;
+        }
         if (args.at(i) == QLatin1String("--rows"))
-            sizes.vats = args.at(i + 1).toInt();
+            sizes.vats = value.toInt();
         else if (args.at(i) == QLatin1String("--documents"))
-            sizes.documents = args.at(i + 1).toInt();
+            sizes.documents = value.toInt();
         else if (args.at(i) == QLatin1String("--prices"))
-            sizes.prices = args.at(i + 1).toInt();
+            sizes.prices = value.toInt();
         else if (args.at(i) == QLatin1String("--repeat"))
-            repeat = std::max(1, args.at(i + 1).toInt());
+            repeat = std::max(1, value.toInt());
+        ++i;
     }
+    if (countInstructions)
+        repeat = 1;
 
     QTextStream out(stdout);
     QTemporaryDir dir;

@@ -37,6 +37,7 @@ struct RawValue
     int nullType = QMetaType::QString; // the type of the driver's null value
     bool narrowInteger = false; // the driver delivers the integer as an int rather than a qlonglong
     const QVariant *variantValue = nullptr; // Variant: a value the driver read after all
+    int textType = QMetaType::QString; // what the driver makes of Text: a QString, or a QDate
 
     QVariant variant() const
     {
@@ -50,6 +51,8 @@ struct RawValue
         case Kind::Bool:
             return integer != 0;
         case Kind::Text:
+            if (textType == QMetaType::QDate)
+                return QDate::fromString(QString::fromLatin1(data, size), Qt::ISODate);
             return QString::fromUtf8(data, size);
         case Kind::Blob:
             return QByteArray(data, size);
@@ -173,6 +176,29 @@ template<typename T> T convert(const QVariant &value)
 }
 
 namespace detail {
+// An ISO date "yyyy-MM-dd" as QDate::fromString(text, Qt::ISODate) reads it, without making a
+// QString first; any other text goes that way.
+inline QDate isoDate(const char *text, int size)
+{
+    const auto digits = [text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (size == 10 && text[4] == '-' && text[7] == '-') {
+        const int year = digits(0, 4);
+        const int month = digits(5, 2);
+        const int day = digits(8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(QString::fromLatin1(text, size), Qt::ISODate);
+}
+
 template<auto Setter> void assignVariant(QObject *entity, const QVariant &value)
 {
     using Traits = SetterTraits<decltype(Setter)>;
@@ -200,14 +226,14 @@ template<auto Setter> void assignRaw(QObject *entity, const RawValue &value)
         if (value.kind == Kind::Bool || value.kind == Kind::Integer)
             return (target->*Setter)(value.integer != 0);
     } else if constexpr (std::is_same_v<T, QString>) {
-        if (value.kind == Kind::Text)
+        if (value.kind == Kind::Text && value.textType == QMetaType::QString)
             return (target->*Setter)(QString::fromUtf8(value.data, value.size));
     } else if constexpr (std::is_same_v<T, QUuid>) {
-        if (value.kind == Kind::Text)
+        if (value.kind == Kind::Text && value.textType == QMetaType::QString)
             return (target->*Setter)(QUuid::fromString(QLatin1String(value.data, value.size)));
     } else if constexpr (std::is_same_v<T, QDate>) {
         if (value.kind == Kind::Text)
-            return (target->*Setter)(QDate::fromString(QString::fromLatin1(value.data, value.size), Qt::ISODate));
+            return (target->*Setter)(isoDate(value.data, value.size));
     }
     (target->*Setter)(convert<T>(value.variant()));
 }

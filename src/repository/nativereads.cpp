@@ -7,13 +7,25 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(OSTIVSHARED_NATIVE_SQLITE)
 #include <sqlite3.h>
 #endif
+#if defined(OSTIVSHARED_NATIVE_POSTGRESQL)
+#include <libpq-fe.h>
 
-#if defined(OSTIVSHARED_NATIVE_SQLITE) && defined(Q_OS_LINUX)
+#include <QSqlField>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#endif
+
+#if (defined(OSTIVSHARED_NATIVE_SQLITE) || defined(OSTIVSHARED_NATIVE_POSTGRESQL)) && defined(Q_OS_LINUX)
 #include <dlfcn.h>
 #include <link.h>
 #define OSTIVSHARED_CAN_CHECK_PLUGINS
@@ -190,6 +202,197 @@ bool forEachSqliteRow(RepositoryConnection &connection, const QString &sql,
     return true;
 }
 #endif
+#if defined(OSTIVSHARED_NATIVE_POSTGRESQL)
+// The server's type oids that the driver reads as something other than text, and how.
+enum TypeOid : ::Oid {
+    BoolOid = 16,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    NumericOid = 1700,
+};
+// The oids the driver turns into types we do not decode here (times, bytes, ...): a result with one
+// of them is read through the driver.
+const ::Oid TypesReadByTheDriver[] = {17, 702, 703, 1083, 1114, 1184, 1266};
+
+class PostgresRow : public NativeReads::Row
+{
+public:
+    explicit PostgresRow(const std::vector<::Oid> &types)
+        : m_types(types)
+    {
+    }
+    void setResult(const PGresult *result) { m_result = result; }
+
+    // The text the server sent, decoded as the driver decodes it: integers with atoi (int8 as a
+    // 64-bit number), reals with the C conversion and the spellings of infinity and NaN, booleans by
+    // their first letter, dates as ISO text; NULL as a null of the driver's type.
+    RawValue value(int index) const override
+    {
+        RawValue value;
+        const ::Oid type = m_types[size_t(index)];
+        if (PQgetisnull(m_result, 0, index)) {
+            value.nullType = nullType(type);
+            return value;
+        }
+        const char *text = PQgetvalue(m_result, 0, index);
+        const int size = PQgetlength(m_result, 0, index);
+        switch (type) {
+        case Int2Oid:
+        case Int4Oid:
+        case OidOid:
+            value.kind = RawValue::Kind::Integer;
+            value.integer = std::atoi(text);
+            value.narrowInteger = true;
+            return value;
+        case Int8Oid:
+            value.kind = RawValue::Kind::Integer;
+            value.integer = QByteArray::fromRawData(text, size).toLongLong();
+            return value;
+        case Float4Oid:
+        case Float8Oid:
+        case NumericOid:
+            value.kind = RawValue::Kind::Real;
+            value.real = real(text, size);
+            return value;
+        case BoolOid:
+            value.kind = RawValue::Kind::Bool;
+            value.integer = text[0] == 't';
+            return value;
+        default:
+            value.kind = RawValue::Kind::Text;
+            value.data = text;
+            value.size = size;
+            value.textType = type == DateOid ? QMetaType::QDate : QMetaType::QString;
+            return value;
+        }
+    }
+
+    static int nullType(::Oid type)
+    {
+        switch (type) {
+        case BoolOid:
+            return QMetaType::Bool;
+        case Int8Oid:
+            return QMetaType::LongLong;
+        case Int2Oid:
+        case Int4Oid:
+        case OidOid:
+            return QMetaType::Int;
+        case Float4Oid:
+        case Float8Oid:
+        case NumericOid:
+            return QMetaType::Double;
+        case DateOid:
+            return QMetaType::QDate;
+        default:
+            return QMetaType::QString;
+        }
+    }
+
+private:
+    static double real(const char *text, int size)
+    {
+        // The server writes "NaN", "Infinity" and "-Infinity"; the rest is a number in C notation.
+        if (qstrcmp(text, "NaN") == 0)
+            return std::numeric_limits<double>::quiet_NaN();
+        if (qstrcmp(text, "Infinity") == 0)
+            return std::numeric_limits<double>::infinity();
+        if (qstrcmp(text, "-Infinity") == 0)
+            return -std::numeric_limits<double>::infinity();
+        double number = 0.0;
+        std::from_chars(text, text + size, number);
+        return number;
+    }
+
+    const std::vector<::Oid> &m_types;
+    const PGresult *m_result = nullptr;
+};
+
+bool postgresAvailable()
+{
+#if defined(OSTIVSHARED_CAN_CHECK_PLUGINS)
+    static const bool same = pluginUsesOurLibrary("libqsqlpsql", "libpq.so", "PQsetSingleRowMode",
+                                                  reinterpret_cast<void *>(&PQsetSingleRowMode));
+    return same;
+#else
+    return false;
+#endif
+}
+
+// The error of a failed read as the driver words it, so that lastError() says the same either way.
+QSqlError postgresError(PGconn *connection, const PGresult *result)
+{
+    QString message = QString::fromUtf8(PQerrorMessage(connection));
+    QString code;
+    if (result) {
+        code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        message += QStringLiteral("(%1)").arg(code);
+    }
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError, code);
+}
+
+bool forEachPostgresRow(RepositoryConnection &connection, const QString &sql,
+                        const std::function<void(const QSqlRecord &)> &start,
+                        const std::function<void(const NativeReads::Row &)> &row)
+{
+    // A statement of the driver's whose results are not all taken yet (a kept INSERT ... RETURNING)
+    // keeps the connection busy until the driver's next statement discards them: this read is then
+    // left to the driver.
+    const QVariant before = connection.database().driver()->handle();
+    PGconn *idle = *static_cast<PGconn *const *>(before.constData());
+    if (!idle || PQtransactionStatus(idle) == PQTRANS_ACTIVE)
+        return false;
+    bool taken = true;
+    connection.runRead([&]() -> std::pair<bool, QSqlError> {
+        const QVariant handle = connection.database().driver()->handle();
+        PGconn *server = *static_cast<PGconn *const *>(handle.constData());
+        // One row at a time, as the driver reads a forward-only query, so that memory stays flat.
+        if (!server || !PQsendQuery(server, sql.toUtf8().constData()))
+            return {false, postgresError(server, nullptr)};
+        PQsetSingleRowMode(server);
+        bool started = false;
+        QSqlError failure;
+        std::vector<::Oid> types;
+        PostgresRow current(types);
+        // Every result is taken, so that the connection is idle for the driver again afterwards.
+        while (PGresult *result = PQgetResult(server)) {
+            const ExecStatusType status = PQresultStatus(result);
+            const bool rows = status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK;
+            if (rows && !started && !failure.isValid() && taken) {
+                for (int column = 0; column < PQnfields(result); ++column)
+                    types.push_back(PQftype(result, column));
+                taken = std::none_of(std::begin(TypesReadByTheDriver), std::end(TypesReadByTheDriver), [&](::Oid type) {
+                    return std::find(types.begin(), types.end(), type) != types.end();
+                });
+                if (taken) {
+                    QSqlRecord layout;
+                    for (int column = 0; column < PQnfields(result); ++column)
+                        layout.append(QSqlField(QString::fromUtf8(PQfname(result, column))));
+                    start(layout);
+                    started = true;
+                }
+            } else if (!rows && !started && !failure.isValid()) {
+                failure = postgresError(server, result);
+            }
+            // A failure after rows came ends them silently, as the driver's next() does.
+            if (status == PGRES_SINGLE_TUPLE && started) {
+                current.setResult(result);
+                row(current);
+            }
+            PQclear(result);
+        }
+        if (!taken || started)
+            return {true, QSqlError()};
+        return {false, failure};
+    });
+    return taken;
+}
+#endif
 } // namespace
 
 bool NativeReads::availableFor(const QString &driverName)
@@ -197,6 +400,10 @@ bool NativeReads::availableFor(const QString &driverName)
 #if defined(OSTIVSHARED_NATIVE_SQLITE)
     if (driverName == QLatin1String("QSQLITE"))
         return sqliteAvailable();
+#endif
+#if defined(OSTIVSHARED_NATIVE_POSTGRESQL)
+    if (driverName == QLatin1String("QPSQL"))
+        return postgresAvailable();
 #endif
     Q_UNUSED(driverName)
     return false;
@@ -211,9 +418,14 @@ bool NativeReads::forEachRow(RepositoryConnection &connection, const QString &sq
     const QSqlDatabase &database = connection.database();
     if (!database.isOpen() || !availableFor(database.driverName()))
         return false;
+    const char *handle = database.driver()->handle().typeName();
 #if defined(OSTIVSHARED_NATIVE_SQLITE)
-    if (qstrcmp(database.driver()->handle().typeName(), "sqlite3*") == 0)
+    if (qstrcmp(handle, "sqlite3*") == 0)
         return forEachSqliteRow(connection, sql, start, row);
+#endif
+#if defined(OSTIVSHARED_NATIVE_POSTGRESQL)
+    if (qstrcmp(handle, "PGconn*") == 0)
+        return forEachPostgresRow(connection, sql, start, row);
 #endif
     Q_UNUSED(sql)
     Q_UNUSED(start)

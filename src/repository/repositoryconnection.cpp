@@ -170,6 +170,14 @@ bool RepositoryConnection::run(QSqlQuery &query, const QString &sql, Effect effe
     });
 }
 
+bool RepositoryConnection::runRead(const std::function<std::pair<bool, QSqlError>()> &attempt)
+{
+    return runStatement(Effect::Reads, [&]() -> Attempt {
+        const std::pair<bool, QSqlError> result = attempt();
+        return {result.first, true, result.second};
+    });
+}
+
 QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, const Bind &bind)
 {
     QSqlQuery *result = nullptr;

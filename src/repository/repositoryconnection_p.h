@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlQuery;
 
@@ -60,6 +61,13 @@ public:
      * tells why). A caller that reads rows calls finish() on it when done, so that it holds no lock.
      */
     QSqlQuery *runPrepared(const QString &sql, Effect effect, const Bind &bind);
+
+    /**
+     * Runs a read that the caller sends itself, under the same rules as run(): the connection is
+     * reopened when it was lost, and the read runs once more when that cannot repeat anything.
+     * @p attempt answers whether the read succeeded, and the error it met when it did not.
+     */
+    bool runRead(const std::function<std::pair<bool, QSqlError>()> &attempt);
 
     /** Keeps @p error as the operation's error, unless an earlier statement of it already failed. */
     void fail(const QSqlError &error);
