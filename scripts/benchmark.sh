@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and prints the list-read benchmark on SQLite and on a throwaway
-# PostgreSQL server; arguments go to it (--rows N, --repeat N). With "writes" first, prints the write
+# PostgreSQL server; arguments go to it (--rows N, --repeat N, --instructions). With "writes" first, prints the write
 # benchmark instead (scripts/benchmark.sh writes [--rows N] [--bulk N] [--repeat N]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
+case " $* " in *" --instructions "*) scripts/install-deps.sh --valgrind ;; esac
 scripts/build.sh
 source scripts/pgcluster.sh
 trap pg_cluster_stop EXIT

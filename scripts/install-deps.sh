@@ -5,6 +5,7 @@
 #                                    with Cyrillic for the printed estimate
 #   scripts/install-deps.sh --docs   also Doxygen, for the API documentation
 #   scripts/install-deps.sh --clang  also clang with its sanitizer and libFuzzer runtimes
+#   scripts/install-deps.sh --valgrind  also valgrind, for the benchmark's instruction counts
 # The options combine.
 set -euo pipefail
 
@@ -15,7 +16,8 @@ for option in "$@"; do
         --tests) packages+=(postgresql-15 pkg-config poppler-utils fonts-dejavu-core) ;;
         --docs) packages+=(doxygen qtbase5-doc-dev qhelpgenerator-qt5) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
-        *) echo "usage: $0 [--tests] [--docs] [--clang]" >&2; exit 2 ;;
+        --valgrind) packages+=(valgrind) ;;
+        *) echo "usage: $0 [--tests] [--docs] [--clang] [--valgrind]" >&2; exit 2 ;;
     esac
 done
 
