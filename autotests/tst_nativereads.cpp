@@ -3,6 +3,7 @@
 
 #include "databasetestcase.h"
 #include "entitycases.h"
+#include "sqlscript.h"
 
 #include <OstivShared/OstivShared.h>
 
@@ -114,6 +115,8 @@ class tst_NativeReads : public DatabaseTestCase
 private slots:
     void sameEntitiesEitherWay_data();
     void sameEntitiesEitherWay();
+    void everyListReadAgreesOnTheSampleData_data();
+    void everyListReadAgreesOnTheSampleData();
     void failuresAreTheSame();
 };
 
@@ -168,6 +171,93 @@ void tst_NativeReads::sameEntitiesEitherWay()
         compareReads(Rows[row].name);
     }
     QVERIFY(written >= 3);
+}
+
+namespace {
+template<typename Entity> Objects objectsOf(const QList<Entity *> &list)
+{
+    return Objects(list.begin(), list.end());
+}
+
+// Every list read of the repository with the forms of its arguments that change its statement:
+// filters, joins, orders.
+const std::map<QString, std::function<Objects(Repository *)>> &listReads()
+{
+    const QUuid firm(QStringLiteral("c0a8e1f4-5b2d-4e7a-9f3c-000000000301"));
+    const QUuid document(QStringLiteral("c0a8e1f4-5b2d-4e7a-9f3c-000000000501"));
+    static const std::map<QString, std::function<Objects(Repository *)>> reads {
+        {"getVats ordered", [](Repository *r) { return objectsOf(r->getVats(true)); }},
+        {"getOrganizations of a type",
+         [](Repository *r) { return objectsOf(r->getOrganizations(OrganizationType::Customer, true)); }},
+        {"getOrganizations", [](Repository *r) { return objectsOf(r->getOrganizations()); }},
+        {"getOrganizationsExtended",
+         [](Repository *r) { return objectsOf(r->getOrganizationsExtended(OrganizationType::OwnFirm, true)); }},
+        {"getEmployees of a firm", [firm](Repository *r) { return objectsOf(r->getEmployees(firm, true)); }},
+        {"getEmployees", [](Repository *r) { return objectsOf(r->getEmployees()); }},
+        {"getCurrencies", [](Repository *r) { return objectsOf(r->getCurrencies()); }},
+        {"getRegions ordered", [](Repository *r) { return objectsOf(r->getRegions(true)); }},
+        {"getDocuments", [](Repository *r) { return objectsOf(r->getDocuments()); }},
+        {"getDocumentsExtended", [](Repository *r) { return objectsOf(r->getDocumentsExtended({})); }},
+        {"getDocumentsExtended filtered",
+         [](Repository *r) { return objectsOf(r->getDocumentsExtended({QStringLiteral("d.year = '2024'")})); }},
+        {"getExpenses by key", [](Repository *r) { return objectsOf(r->getExpenses(1, true)); }},
+        {"getExpenses by guid", [document](Repository *r) { return objectsOf(r->getExpenses(document, true)); }},
+        {"getAllNormativeTreeEntities", [](Repository *r) { return objectsOf(r->getAllNormativeTreeEntities(1)); }},
+        {"getNormativeTreeEntities of a parent",
+         [](Repository *r) { return objectsOf(r->getNormativeTreeEntities(1, 2)); }},
+        {"getNormativeEntities", [](Repository *r) { return objectsOf(r->getNormativeEntities(1)); }},
+        {"getNormativeEntities6", [](Repository *r) { return objectsOf(r->getNormativeEntities6()); }},
+        {"getPrices of base 1 and an nd", [](Repository *r) { return objectsOf(r->getPrices(1, 210, true)); }},
+        {"getPrices of base 5", [](Repository *r) { return objectsOf(r->getPrices(5, 0, true)); }},
+        {"getPrices of base 8", [](Repository *r) { return objectsOf(r->getPrices(8, 0, false)); }},
+        {"get_prices_geo3_t86", [](Repository *r) { return objectsOf(r->get_prices_geo3_t86()); }},
+        {"getGeneralCoefficients of base 5",
+         [](Repository *r) { return objectsOf(r->getGeneralCoefficients(5, true)); }},
+        {"getGeneralCoefficients6", [](Repository *r) { return objectsOf(r->getGeneralCoefficients6()); }},
+        {"getNormativeParameters", [](Repository *r) { return objectsOf(r->getNormativeParameters(1)); }},
+        {"getPrivateCoefficients", [](Repository *r) { return objectsOf(r->getPrivateCoefficients(1, 0, true)); }},
+        {"getPrivateCoefficients5", [](Repository *r) { return objectsOf(r->getPrivateCoefficients5(0)); }},
+        {"getPrivateCoefficients6", [](Repository *r) { return objectsOf(r->getPrivateCoefficients6(0)); }},
+    };
+    return reads;
+}
+} // namespace
+
+void tst_NativeReads::everyListReadAgreesOnTheSampleData_data()
+{
+    QTest::addColumn<QString>("read");
+    for (const auto &entry : listReads())
+        QTest::newRow(qPrintable(entry.first)) << entry.first;
+}
+
+void tst_NativeReads::everyListReadAgreesOnTheSampleData()
+{
+    QFETCH(QString, read);
+    const QString error = SqlScript::runFile(database(), QStringLiteral(OSTIV_SCHEMA_DIR "/sample-data.sql"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const auto &list = listReads().at(read);
+    const Objects native = readWith(true, [&] { return list(repository()); });
+    const Objects driver = readWith(false, [&] { return list(repository()); });
+    QCOMPARE(native.size(), driver.size());
+    for (int i = 0; i < native.size(); ++i) {
+        QCOMPARE(native.at(i)->metaObject(), driver.at(i)->metaObject());
+        compareProperties(native.at(i), driver.at(i), qPrintable(read), {});
+        // The names a join adds are plain members, not properties.
+        if (auto *document = dynamic_cast<ExtendedDocumentEntity *>(native.at(i))) {
+            auto *other = dynamic_cast<ExtendedDocumentEntity *>(driver.at(i));
+            QCOMPARE(document->customer_name(), other->customer_name());
+            QCOMPARE(document->author_name(), other->author_name());
+            QCOMPARE(document->currency_name(), other->currency_name());
+        }
+        if (auto *organization = dynamic_cast<ExtendedOrganizationEntity *>(native.at(i))) {
+            auto *other = dynamic_cast<ExtendedOrganizationEntity *>(driver.at(i));
+            QCOMPARE(organization->dir_name(), other->dir_name());
+            QCOMPARE(organization->dir_full_name(), other->dir_full_name());
+            QCOMPARE(organization->dir_dolzh(), other->dir_dolzh());
+        }
+    }
+    qDeleteAll(native);
+    qDeleteAll(driver);
 }
 
 void tst_NativeReads::failuresAreTheSame()
