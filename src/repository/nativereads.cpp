@@ -240,7 +240,6 @@ public:
             return value;
         }
         const char *text = PQgetvalue(m_result, 0, index);
-        const int size = PQgetlength(m_result, 0, index);
         switch (type) {
         case Int2Oid:
         case Int4Oid:
@@ -251,13 +250,13 @@ public:
             return value;
         case Int8Oid:
             value.kind = RawValue::Kind::Integer;
-            value.integer = QByteArray::fromRawData(text, size).toLongLong();
+            value.integer = QByteArray::fromRawData(text, PQgetlength(m_result, 0, index)).toLongLong();
             return value;
         case Float4Oid:
         case Float8Oid:
         case NumericOid:
             value.kind = RawValue::Kind::Real;
-            value.real = real(text, size);
+            value.real = real(text, PQgetlength(m_result, 0, index));
             return value;
         case BoolOid:
             value.kind = RawValue::Kind::Bool;
@@ -266,7 +265,7 @@ public:
         default:
             value.kind = RawValue::Kind::Text;
             value.data = text;
-            value.size = size;
+            value.size = PQgetlength(m_result, 0, index);
             value.textType = type == DateOid ? QMetaType::QDate : QMetaType::QString;
             return value;
         }
@@ -298,6 +297,12 @@ private:
     static double real(const char *text, int size)
     {
         // The server writes "NaN", "Infinity" and "-Infinity"; the rest is a number in C notation.
+        const bool word = text[0] == 'N' || text[0] == 'I' || (text[0] == '-' && text[1] == 'I');
+        if (!word) {
+            double number = 0.0;
+            std::from_chars(text, text + size, number);
+            return number;
+        }
         if (qstrcmp(text, "NaN") == 0)
             return std::numeric_limits<double>::quiet_NaN();
         if (qstrcmp(text, "Infinity") == 0)
