@@ -37,7 +37,7 @@ struct Awkward
 // property's type. A null means NULL.
 const Awkward Rows[] = {
     {"nulls", false},          {"cyrillic and extremes", false}, {"empty and negative", false},
-    {"off-type values", true}, {"invalid texts", true},
+    {"off-type values", true}, {"invalid texts", true},          {"infinite reals", false},
 };
 
 QString literal(int row, int type)
@@ -89,6 +89,21 @@ QString literal(int row, int type)
             return QStringLiteral("x'6f9619ff'");
         default:
             return QStringLiteral("4.25e10");
+        }
+    case 5: // the server's words for reals beyond any number
+        switch (type) {
+        case QMetaType::Int:
+            return QStringLiteral("7");
+        case QMetaType::Double:
+            return QStringLiteral("'-Infinity'");
+        case QMetaType::Bool:
+            return QStringLiteral("true");
+        case QMetaType::QDate:
+            return QStringLiteral("'1999-12-31'");
+        case QMetaType::QUuid:
+            return QStringLiteral("'6f9619ff-8b86-d011-b42d-00c04fc964ff'");
+        default:
+            return QStringLiteral("'Infinity'");
         }
     default: // texts that are not what their column should hold
         switch (type) {
