@@ -122,6 +122,15 @@ void EntityDescription::bindStatement(QSqlQuery &query, const QObject *object, c
     }
 }
 
+QVector<QMetaProperty> EntityDescription::columnProperties() const
+{
+    QVector<QMetaProperty> properties;
+    properties.reserve(int(m_columns.size()));
+    for (const Column &column : m_columns)
+        properties.append(column.property);
+    return properties;
+}
+
 QVariant EntityDescription::storedValue(const QVariant &value)
 {
     // The reads filter on this text, and a bound QUuid would reach the drivers in braces.

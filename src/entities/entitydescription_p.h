@@ -58,6 +58,9 @@ public:
     void bindStatement(QSqlQuery &query, const QObject *object, const QString &sql,
                        std::initializer_list<std::pair<const char *, const char *>> aliases) const;
 
+    /** The columns' properties, in declaration order: what the INSERT writes. */
+    QVector<QMetaProperty> columnProperties() const;
+
     /** A value as it is stored: a UUID as its braceless text (the null UUID as all zeros), anything else as read. */
     static QVariant storedValue(const QVariant &value);
 

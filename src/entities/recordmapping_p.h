@@ -28,7 +28,7 @@ template<typename Entity, typename Argument> struct SetterTraits<void (Entity::*
  */
 struct RawValue
 {
-    enum class Kind { Null, Integer, Real, Bool, Text, Blob, Variant };
+    enum class Kind { Null, Integer, Real, Bool, Text, Blob };
     Kind kind = Kind::Null;
     qint64 integer = 0;
     double real = 0.0;
@@ -36,7 +36,6 @@ struct RawValue
     int size = 0;
     int nullType = QMetaType::QString; // the type of the driver's null value
     bool narrowInteger = false; // the driver delivers the integer as an int rather than a qlonglong
-    const QVariant *variantValue = nullptr; // Variant: a value the driver read after all
     int textType = QMetaType::QString; // what the driver makes of Text: a QString, or a QDate
 
     QVariant variant() const
@@ -56,8 +55,6 @@ struct RawValue
             return QString::fromUtf8(data, size);
         case Kind::Blob:
             return QByteArray(data, size);
-        case Kind::Variant:
-            return *variantValue;
         }
         return QVariant();
     }

@@ -3,6 +3,7 @@
 #include "currencyentity.h"
 #include "documententity.h"
 #include "employeeentity.h"
+#include "entitydescription_p.h"
 #include "expenseentity.h"
 #include "organizationentity.h"
 #include "regionentity.h"
@@ -32,21 +33,6 @@ const auto OwnOrganization = QStringLiteral("organization");
 const auto Author = QStringLiteral("author");
 const auto Currency = QStringLiteral("currency");
 const auto Region = QStringLiteral("region");
-
-// The columns of an entity: its properties but QObject's own, each once.
-QList<QMetaProperty> columns(const QMetaObject *meta)
-{
-    QList<QMetaProperty> result;
-    QSet<QByteArray> seen;
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (!seen.contains(property.name())) {
-            seen.insert(property.name());
-            result.append(property);
-        }
-    }
-    return result;
-}
 
 // A column's value in JSON: numbers, texts and booleans as themselves; dates as ISO text and UUIDs
 // as their 36 characters, each null when empty, so that an empty value comes back empty.
@@ -111,7 +97,7 @@ QJsonValue encode(const QObject *entity)
     if (!entity)
         return QJsonValue();
     QJsonObject object;
-    for (const QMetaProperty &property : columns(entity->metaObject()))
+    for (const QMetaProperty &property : EntityDescription::of(entity).columnProperties())
         object.insert(QLatin1String(property.name()), toJson(property.read(entity)));
     return object;
 }
@@ -122,7 +108,7 @@ QString decode(const QJsonValue &json, QObject *entity, const QString &where)
     if (!json.isObject())
         return QStringLiteral("%1 is not an object").arg(where);
     const QJsonObject object = json.toObject();
-    const QList<QMetaProperty> properties = columns(entity->metaObject());
+    const QVector<QMetaProperty> properties = EntityDescription::of(entity).columnProperties();
     for (const QMetaProperty &property : properties) {
         const QString name = QLatin1String(property.name());
         const auto found = object.constFind(name);
@@ -209,11 +195,11 @@ public:
     /** Writes the decoded file; @return false at the first failing statement. */
     bool write(Repository *repository, RepositoryConnection &connection, int *documentId, bool *created)
     {
-        if (currency && !ensureExists<CurrencyEntity>(repository->getCurrency(currency->guid()), repository, [&] {
+        if (currency && !keyOf(repository->getCurrency(currency->guid()), repository, &CurrencyEntity::id, [&] {
                 return repository->createCurrency(currency.get(), false);
             }))
             return false;
-        if (region && !ensureExists<RegionEntity>(repository->getRegion(region->Code()), repository, [&] {
+        if (region && !keyOf(repository->getRegion(region->Code()), repository, &RegionEntity::RegionId, [&] {
                 return repository->createRegion(region.get(), false);
             }))
             return false;
@@ -227,8 +213,8 @@ public:
         // An organisation's director is a key of the other database: kept only where it is the author.
         const auto organizationKey = [&](OrganizationEntity *organization) {
             organization->set_dir(organization->dir() != 0 && organization->dir() == exportedAuthor ? localAuthor : 0);
-            return keyByGuid(repository->getOrganization(organization->guid()), repository,
-                             [&] { return repository->createOrganization(organization, false); });
+            return keyOf(repository->getOrganization(organization->guid()), repository, &OrganizationEntity::id,
+                         [&] { return repository->createOrganization(organization, false); });
         };
         int key = 0;
         if (customer && !(key = organizationKey(customer.get())))
@@ -258,22 +244,14 @@ public:
     }
 
 private:
-    // A row that @p found, or else the one @p create makes.
-    template<typename Entity>
-    static bool ensureExists(Entity *found, Repository *repository, const std::function<int()> &create)
+    // The key of the row that @p found, or else of the one @p create makes; 0 when the read or the
+    // create failed.
+    template<typename Entity, typename Key>
+    static int keyOf(Entity *found, Repository *repository, Key key, const std::function<int()> &create)
     {
-        std::unique_ptr<Entity> row(found);
+        const std::unique_ptr<Entity> row(found);
         if (row)
-            return true;
-        return !repository->lastError().isValid() && create() != 0;
-    }
-
-    template<typename Entity>
-    static int keyByGuid(Entity *found, Repository *repository, const std::function<int()> &create)
-    {
-        std::unique_ptr<Entity> row(found);
-        if (row)
-            return row->id();
+            return (row.get()->*key)();
         return repository->lastError().isValid() ? 0 : create();
     }
 

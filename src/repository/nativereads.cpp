@@ -38,28 +38,6 @@ bool switchedOff()
     return qgetenv("OSTIVSHARED_NATIVE_READS") == "0";
 }
 
-// The rows of a query the driver reads, for the case where its handle is not what we expected.
-class DriverRow : public NativeReads::Row
-{
-public:
-    explicit DriverRow(const QSqlQuery &query)
-        : m_query(query)
-    {
-    }
-    RawValue value(int index) const override
-    {
-        RawValue value;
-        value.kind = RawValue::Kind::Variant;
-        m_value = m_query.value(index);
-        value.variantValue = &m_value;
-        return value;
-    }
-
-private:
-    const QSqlQuery &m_query;
-    mutable QVariant m_value;
-};
-
 #if defined(OSTIVSHARED_CAN_CHECK_PLUGINS)
 // The libraries a loaded object needs (its DT_NEEDED entries), the object found by a part of its
 // file name.
@@ -182,11 +160,9 @@ bool forEachSqliteRow(RepositoryConnection &connection, const QString &sql,
         return true;
     const QVariant handle = query.result()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) {
-        start(query.record());
-        const DriverRow current(query);
-        while (query.next())
-            row(current);
-        return true;
+        // Not the driver we know after all: the caller reads again through the driver.
+        query.finish();
+        return false;
     }
     sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
     start(query.record());

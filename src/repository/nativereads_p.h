@@ -39,8 +39,8 @@ bool availableFor(const QString &driverName);
 /**
  * Runs the read @p sql and calls @p start with the result's layout (before the first row, and only
  * when it ran), then @p row for every row, in order.
- * @return false when the native path does not take this read: then nothing was run, and the caller
- * reads through the driver.
+ * @return false when the native path does not take this read: then the caller reads through the
+ * driver (a read that ran already only runs again).
  */
 bool forEachRow(RepositoryConnection &connection, const QString &sql,
                 const std::function<void(const QSqlRecord &layout)> &start,
