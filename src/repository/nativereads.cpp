@@ -148,34 +148,45 @@ bool sqliteAvailable()
 #endif
 }
 
-bool forEachSqliteRow(RepositoryConnection &connection, const QString &sql,
-                      const std::function<void(const QSqlRecord &)> &start,
-                      const std::function<void(const NativeReads::Row &)> &row)
+NativeReads::Outcome forEachSqliteRow(RepositoryConnection &connection, const QString &sql,
+                                      const std::function<void(const QSqlRecord &)> &start,
+                                      const std::function<void(const NativeReads::Row &)> &row)
 {
+    using NativeReads::Outcome;
     // Qt runs the statement, with its errors and lastError() as always, and steps onto the first row;
     // the rows are then read from its statement handle.
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     if (!connection.run(query, sql, RepositoryConnection::Effect::Reads))
-        return true;
+        return Outcome::Failed;
     const QVariant handle = query.result()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) {
         // Not the driver we know after all: the caller reads again through the driver.
         query.finish();
-        return false;
+        return Outcome::NotTaken;
     }
     sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
     start(query.record());
+    int step = SQLITE_DONE;
     if (statement) {
         const SqliteRow current(statement);
         if (sqlite3_data_count(statement) > 0)
             row(current);
-        // A step that fails ends the rows silently, as the driver's next() does.
-        while (sqlite3_step(statement) == SQLITE_ROW)
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            connection.rowArrived();
             row(current);
+        }
+    }
+    if (step != SQLITE_DONE) {
+        // A step that fails ends the read as a failure, worded as the driver words it; the
+        // generic SQLITE_ERROR tells its real code only once the statement is reset.
+        sqlite3 *database = sqlite3_db_handle(statement);
+        const int code = step == SQLITE_ERROR ? sqlite3_reset(statement) : step;
+        connection.fail(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(database)),
+                                  QSqlError::ConnectionError, QString::number(code)));
     }
     query.finish();
-    return true;
+    return step == SQLITE_DONE ? Outcome::Whole : Outcome::Failed;
 }
 #endif
 #if defined(OSTIVSHARED_NATIVE_POSTGRESQL)
@@ -317,23 +328,25 @@ QSqlError postgresError(PGconn *connection, const PGresult *result)
     return QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError, code);
 }
 
-bool forEachPostgresRow(RepositoryConnection &connection, const QString &sql,
-                        const std::function<void(const QSqlRecord &)> &start,
-                        const std::function<void(const NativeReads::Row &)> &row)
+NativeReads::Outcome forEachPostgresRow(RepositoryConnection &connection, const QString &sql,
+                                        const std::function<void(const QSqlRecord &)> &start,
+                                        const std::function<void(const NativeReads::Row &)> &row)
 {
-    // A statement of the driver's whose results are not all taken yet (a kept INSERT ... RETURNING)
-    // keeps the connection busy until the driver's next statement discards them: this read is then
-    // left to the driver.
+    using NativeReads::Outcome;
+    // A statement of the driver's whose results are not all taken yet keeps the connection busy
+    // until the driver's next statement discards them: this read is then left to the driver.
     const QVariant before = connection.database().driver()->handle();
     PGconn *idle = *static_cast<PGconn *const *>(before.constData());
     if (!idle || PQtransactionStatus(idle) == PQTRANS_ACTIVE)
-        return false;
+        return Outcome::NotTaken;
     bool taken = true;
-    connection.runRead([&]() -> std::pair<bool, QSqlError> {
+    const bool whole = connection.runRead([&]() -> std::pair<bool, QSqlError> {
         const QVariant handle = connection.database().driver()->handle();
         PGconn *server = *static_cast<PGconn *const *>(handle.constData());
-        // One row at a time, as the driver reads a forward-only query, so that memory stays flat.
-        if (!server || !PQsendQuery(server, sql.toUtf8().constData()))
+        // The extended protocol, which runs one statement only: a text that holds a second one is
+        // refused by the server instead of run. One row at a time, as the driver reads a
+        // forward-only query, so that memory stays flat.
+        if (!server || !PQsendQueryParams(server, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
             return {false, postgresError(server, nullptr)};
         PQsetSingleRowMode(server);
         bool started = false;
@@ -357,21 +370,29 @@ bool forEachPostgresRow(RepositoryConnection &connection, const QString &sql,
                     start(layout);
                     started = true;
                 }
-            } else if (!rows && !started && !failure.isValid()) {
+            } else if (!rows && !failure.isValid()) {
+                // Also after rows: a read that fails halfway has failed.
                 failure = postgresError(server, result);
             }
-            // A failure after rows came ends them silently, as the driver's next() does.
-            if (status == PGRES_SINGLE_TUPLE && started) {
+            if (status == PGRES_SINGLE_TUPLE && started && !failure.isValid()) {
+                connection.rowArrived();
                 current.setResult(result);
                 row(current);
             }
             PQclear(result);
         }
-        if (!taken || started)
+        // A connection that broke while the rows came gives no error result, only its state.
+        if (!failure.isValid() && PQstatus(server) == CONNECTION_BAD)
+            failure = postgresError(server, nullptr);
+        if (!taken)
             return {true, QSqlError()};
-        return {false, failure};
+        if (failure.isValid() || !started)
+            return {false, failure};
+        return {true, QSqlError()};
     });
-    return taken;
+    if (!taken)
+        return Outcome::NotTaken;
+    return whole ? Outcome::Whole : Outcome::Failed;
 }
 #endif
 } // namespace
@@ -390,15 +411,15 @@ bool NativeReads::availableFor(const QString &driverName)
     return false;
 }
 
-bool NativeReads::forEachRow(RepositoryConnection &connection, const QString &sql,
-                             const std::function<void(const QSqlRecord &)> &start,
-                             const std::function<void(const Row &)> &row)
+NativeReads::Outcome NativeReads::forEachRow(RepositoryConnection &connection, const QString &sql,
+                                             const std::function<void(const QSqlRecord &)> &start,
+                                             const std::function<void(const Row &)> &row)
 {
     if (switchedOff())
-        return false;
+        return Outcome::NotTaken;
     const QSqlDatabase &database = connection.database();
     if (!database.isOpen() || !availableFor(database.driverName()))
-        return false;
+        return Outcome::NotTaken;
     const char *handle = database.driver()->handle().typeName();
 #if defined(OSTIVSHARED_NATIVE_SQLITE)
     if (qstrcmp(handle, "sqlite3*") == 0)
@@ -411,5 +432,5 @@ bool NativeReads::forEachRow(RepositoryConnection &connection, const QString &sq
     Q_UNUSED(sql)
     Q_UNUSED(start)
     Q_UNUSED(row)
-    return false;
+    return Outcome::NotTaken;
 }

@@ -36,13 +36,19 @@ public:
 /** Which engine's native path a connection could use, decided once per process. */
 bool availableFor(const QString &driverName);
 
+/** What became of a read offered to the native path. */
+enum class Outcome {
+    NotTaken, // the caller reads through the driver (a read that ran already only runs again)
+    Whole, // every row was read
+    Failed, // the read failed, perhaps after some rows: lastError() tells why
+};
+
 /**
  * Runs the read @p sql and calls @p start with the result's layout (before the first row, and only
- * when it ran), then @p row for every row, in order.
- * @return false when the native path does not take this read: then the caller reads through the
- * driver (a read that ran already only runs again).
+ * when it ran; again when a read that lost its connection runs once more), then @p row for every
+ * row, in order. Only one statement ever runs, whatever @p sql holds.
  */
-bool forEachRow(RepositoryConnection &connection, const QString &sql,
+Outcome forEachRow(RepositoryConnection &connection, const QString &sql,
                 const std::function<void(const QSqlRecord &layout)> &start,
                 const std::function<void(const Row &row)> &row);
 

@@ -10,6 +10,7 @@
 #include "versionentity.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMetaProperty>
 #include <QSqlError>
 
@@ -46,17 +47,16 @@ int insertEntity(RepositoryConnection &connection, const BaseEntity *entity, con
 {
     // The statement is prepared once per table and kept; the values are bound by position.
     const EntityDescription &description = EntityDescription::of(entity);
+    QVariant key;
     QSqlQuery *query = connection.runPrepared(
         description.insertStatement(tableName, includePrimaryKey, true), RepositoryConnection::Effect::Writes,
-        [&](QSqlQuery &q) { description.bindInOrder(q, entity, includePrimaryKey); });
-    if (query && query->next()) {
-        const int key = query->value(0).toInt();
+        [&](QSqlQuery &q) { description.bindInOrder(q, entity, includePrimaryKey); }, &key);
+    if (query) {
         // SQLite keeps the write transaction of a RETURNING statement open until it is finished.
         query->finish();
-        return key;
+        if (key.isValid())
+            return key.toInt();
     }
-    if (query)
-        query->finish();
     if (report)
         RepositoryStatements::reportFailure(query ? query->lastError() : connection.statementError());
     return 0;
@@ -125,8 +125,10 @@ Repository::Repository(DatabaseEngine engine, const QString &hostName, int port,
     }
     // A failed open is left for the host to find through database(); on a server, the first
     // operation tries again.
+    QElapsedTimer opening;
+    opening.start();
     m_database.open();
-    m_connection.reset(new RepositoryConnection(m_database, true));
+    m_connection.reset(new RepositoryConnection(m_database, true, opening.elapsed()));
 }
 
 Repository::Repository(const QString &connectionName)
@@ -182,6 +184,31 @@ QStringList &Repository::log() const
 QSqlError Repository::lastError() const
 {
     return m_connection->lastError();
+}
+
+bool Repository::transaction() const
+{
+    return m_connection->beginHostTransaction();
+}
+
+bool Repository::commit() const
+{
+    return m_connection->commitHostTransaction();
+}
+
+bool Repository::rollback() const
+{
+    return m_connection->rollbackHostTransaction();
+}
+
+int Repository::responseTimeout() const
+{
+    return m_connection->responseTimeout();
+}
+
+void Repository::setResponseTimeout(int msecs)
+{
+    m_connection->setResponseTimeout(msecs);
 }
 
 int Repository::createEntity(const BaseEntity *entity, const QString &tableName, bool includePrimaryKey) const
@@ -257,16 +284,29 @@ QString Repository::getVersion() const
     return QStringLiteral("%1.%2.%3").arg(version->Version1()).arg(version->Version2()).arg(version->Version3());
 }
 
-void RepositoryStatements::forEachRow(RepositoryConnection &connection, const QString &sql,
-                                      const std::function<void(const QSqlQuery &)> &callback)
+bool RepositoryStatements::forEachRow(RepositoryConnection &connection, const QString &sql,
+                                      const std::function<void(const QSqlRecord &)> &start,
+                                      const std::function<void(const QSqlQuery &)> &row)
 {
-    // Forward-only: the rows stream through one at a time instead of being cached.
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    if (!connection.run(query, sql, RepositoryConnection::Effect::Reads))
-        return;
-    while (query.next())
-        callback(query);
+    const RepositoryConnection::Operation operation(connection);
+    if (!connection.isOneStatement(sql))
+        return false;
+    return connection.runRead([&]() -> std::pair<bool, QSqlError> {
+        // Forward-only: the rows stream through one at a time instead of being cached.
+        QSqlQuery query(connection.database());
+        query.setForwardOnly(true);
+        if (!query.exec(sql))
+            return {false, query.lastError()};
+        start(query.record());
+        while (query.next()) {
+            connection.rowArrived();
+            row(query);
+        }
+        // next() answers false at the end and at a failure alike; only the error tells them apart.
+        if (query.lastError().isValid())
+            return {false, query.lastError()};
+        return {true, QSqlError()};
+    });
 }
 
 void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
@@ -293,7 +333,10 @@ void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
 QList<int> RepositoryStatements::readKeys(RepositoryConnection &connection, const QString &sql)
 {
     QList<int> keys;
-    forEachRow(connection, sql, [&keys](const QSqlQuery &row) { keys.append(row.value(0).toInt()); });
+    if (!forEachRow(
+            connection, sql, [&keys](const QSqlRecord &) { keys.clear(); },
+            [&keys](const QSqlQuery &row) { keys.append(row.value(0).toInt()); }))
+        keys.clear();
     return keys;
 }
 

@@ -54,11 +54,23 @@ class VatEntity;
  * write one debug line holding the driver's error text; reads and deletes fail silently. After any
  * operation, lastError() tells a failed statement from an empty or missing result.
  *
+ * An operation that succeeds did all of its work; one that fails did none of it, or says what it
+ * left (createEntities() reports each row that failed). A list read is whole or empty: a read
+ * that fails after its first rows returns an empty list with lastError() set. A write answers only
+ * once the server has finished it, an error it raises after its rows (a deferred constraint)
+ * included.
+ *
  * On a server, a connection that was lost (the backend was ended, the server restarted) is opened
  * again by the next operation, which then runs; while the server is away, operations fail at once.
- * A write that failed while the connection went down is never run twice, and nothing is run again
- * inside a transaction: the host's transaction is gone with the old connection, and the new one
- * holds an aborted transaction in its place until the host rolls back, so that its commit fails.
+ * A write that failed while the connection went down is never run twice, and nothing of an
+ * operation of several statements, or of a transaction, is finished on a new connection: it fails,
+ * with lastError() telling of the lost connection. Open host transactions with transaction() to
+ * have the same for them: their commit() then fails, and the next transaction() starts afresh as
+ * soon as the server is back. A transaction opened through database() directly is replaced on the
+ * new connection by an aborted one until the host rolls back, so that its commit fails as well;
+ * but only a transaction() of the repository's own reopens a lost connection before it begins.
+ *
+ * No statement waits without end: see setResponseTimeout().
  */
 class OSTIVSHARED_EXPORT Repository : public QObject
 {
@@ -105,6 +117,42 @@ public:
      * entity, a key that matched no row). Reads stay silent and writes report as before.
      */
     QSqlError lastError() const;
+
+    /**
+     * @name The host's transactions
+     * Several operations as one unit of the host's: all of them are kept by a commit() that
+     * succeeds, none by one that fails or by rollback(). Prefer these to database().transaction():
+     * they reopen a connection that was lost before beginning, a transaction that loses its
+     * connection fails every later operation in it and its commit(), and a commit whose answer was
+     * lost with the connection is looked up on the server, so that commit() tells what happened.
+     */
+    ///@{
+    /** Begins a transaction. @return false when it could not begin (lastError() tells why). */
+    bool transaction() const;
+    /** Commits the transaction. @return false when nothing of it was kept (lastError() tells why). */
+    bool commit() const;
+    /**
+     * Rolls the transaction back. @return true once nothing of it is kept, also when it was lost
+     * with its connection.
+     */
+    bool rollback() const;
+    ///@}
+
+    /**
+     * @return the longest a statement waits for the database without receiving anything, in
+     * milliseconds (60000 by default); 0 waits without end.
+     */
+    int responseTimeout() const;
+    /**
+     * Sets the longest wait for a statement to @p msecs. Past it the statement is cancelled (on the
+     * server, which stops it; SQLite interrupts it) and fails; a server that does not answer even
+     * the cancel within a few seconds more has its connection dropped, and the operation fails as
+     * on a lost connection. A list read that keeps receiving rows is not cut off. Opening a server
+     * connection is bounded separately, by connect_timeout (10 s unless PGCONNECT_TIMEOUT says
+     * otherwise); after an open that failed by that timeout, operations fail at once for as long
+     * (at most 30 s) instead of waiting again.
+     */
+    void setResponseTimeout(int msecs);
 
     /**
      * Inserts @p entity into @p tableName by the reflective INSERT with RETURNING of the key.

@@ -293,8 +293,11 @@ bool Repository::setNormativeParameter(unsigned char base, const QString &name, 
 QStringList Repository::getNormativeParameterValues(unsigned char base, int nd, int index) const
 {
     QStringList values;
-    forEachRow(*m_connection, SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index),
-               [&values](const QSqlQuery &row) { values.append(row.value(0).toString()); });
+    if (!forEachRow(
+            *m_connection, SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index),
+            [&values](const QSqlRecord &) { values.clear(); },
+            [&values](const QSqlQuery &row) { values.append(row.value(0).toString()); }))
+        values.clear();
     return values;
 }
 

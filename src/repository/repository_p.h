@@ -48,35 +48,53 @@ bool execDirect(RepositoryConnection &connection, const QString &sql);
 
 namespace RepositoryStatements {
 
-/** Runs the read @p sql forward-only and calls @p callback with the query on each row, in order. */
-void forEachRow(RepositoryConnection &connection, const QString &sql,
-                const std::function<void(const QSqlQuery &)> &callback);
+/**
+ * Runs the read @p sql forward-only and calls @p start with the result's layout, then @p row with
+ * the query on each row, in order. A read that lost its connection may run once more, and then
+ * starts again with @p start: the caller drops what it took before there. A read that fails
+ * after rows came (an error, the connection lost) fails as a whole.
+ * @return whether every row was read; lastError() tells why not.
+ */
+bool forEachRow(RepositoryConnection &connection, const QString &sql,
+                const std::function<void(const QSqlRecord &layout)> &start,
+                const std::function<void(const QSqlQuery &)> &row);
 
-/** The first column of every row of @p sql, as keys. */
+/** The first column of every row of @p sql, as keys; empty when the read failed. */
 QList<int> readKeys(RepositoryConnection &connection, const QString &sql);
 
-/** Every row of @p sql as a new @p Entity (handed out as @p Result), the field positions resolved once. */
+/**
+ * Every row of @p sql as a new @p Entity (handed out as @p Result), the field positions resolved
+ * once; all of them, or none when the read failed.
+ */
 template<typename Entity, typename Result = Entity>
 QList<Result *> readList(RepositoryConnection &connection, const QString &sql, const RecordMapping &mapping)
 {
+    const RepositoryConnection::Operation operation(connection);
     QList<Result *> result;
     RecordMapping::Resolved columns;
-    const bool native = NativeReads::forEachRow(
-        connection, sql, [&](const QSqlRecord &layout) { columns = mapping.resolve(layout); },
-        [&](const NativeReads::Row &row) {
-            auto *entity = new Entity;
-            columns.applyRaw(row, entity);
-            result.append(entity);
-        });
-    if (native)
-        return result;
-    forEachRow(connection, sql, [&](const QSqlQuery &row) {
-        if (!columns.isResolved())
-            columns = mapping.resolve(row.record());
+    const auto discard = [&result] {
+        qDeleteAll(result);
+        result.clear();
+    };
+    const auto start = [&](const QSqlRecord &layout) {
+        discard();
+        columns = mapping.resolve(layout);
+    };
+    const NativeReads::Outcome native = NativeReads::forEachRow(connection, sql, start, [&](const NativeReads::Row &row) {
         auto *entity = new Entity;
-        columns.apply(row, entity);
+        columns.applyRaw(row, entity);
         result.append(entity);
     });
+    const bool whole = native == NativeReads::Outcome::NotTaken
+        ? forEachRow(connection, sql, start,
+                     [&](const QSqlQuery &row) {
+                         auto *entity = new Entity;
+                         columns.apply(row, entity);
+                         result.append(entity);
+                     })
+        : native == NativeReads::Outcome::Whole;
+    if (!whole)
+        discard();
     return result;
 }
 
@@ -84,6 +102,9 @@ QList<Result *> readList(RepositoryConnection &connection, const QString &sql, c
 template<typename Entity>
 Entity *readOne(RepositoryConnection &connection, const QString &sql, const RecordMapping &mapping)
 {
+    const RepositoryConnection::Operation operation(connection);
+    if (!connection.isOneStatement(sql))
+        return nullptr;
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     if (!connection.run(query, sql, RepositoryConnection::Effect::Reads) || !query.next())

@@ -1,9 +1,14 @@
 #include "repositoryconnection_p.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlDriver>
+#include <QThread>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
+
+#include <deque>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -24,17 +29,52 @@ struct Libpq
     Status status = nullptr; // PQstatus: CONNECTION_OK 0, CONNECTION_BAD 1
     Status transactionStatus = nullptr; // PQtransactionStatus: IDLE 0, ACTIVE 1, INTRANS 2, INERROR 3, UNKNOWN 4
     Status socket = nullptr; // PQsocket: the connection's socket, -1 without one
+    Status sslInUse = nullptr; // PQsslInUse
+    Status consumeInput = nullptr; // PQconsumeInput: 0 when the connection failed
+    Status isBusy = nullptr; // PQisBusy
+    void *(*getResult)(const void *connection) = nullptr;
+    int (*resultStatus)(const void *result) = nullptr; // PGRES_BAD_RESPONSE 5, PGRES_FATAL_ERROR 7
+    void (*clear)(void *result) = nullptr;
+    const char *(*errorMessage)(const void *connection) = nullptr;
+    const char *(*resultErrorField)(const void *result, int field) = nullptr;
+    void *(*prepare)(void *connection, const char *name, const char *query, int count, const void *types) = nullptr;
+    void *(*getCancel)(void *connection) = nullptr;
+    void (*freeCancel)(void *cancel) = nullptr;
+    int (*cancel)(void *cancel, char *buffer, int size) = nullptr;
 
     /** Looked up once, on the first use, which only comes once a server connection exists. */
     static const Libpq &loaded()
     {
-        static const Libpq libpq {reinterpret_cast<Status>(symbol("PQstatus")),
-                                  reinterpret_cast<Status>(symbol("PQtransactionStatus")),
-                                  reinterpret_cast<Status>(symbol("PQsocket"))};
+        static const Libpq libpq = [] {
+            Libpq functions;
+            take(functions.status, "PQstatus");
+            take(functions.transactionStatus, "PQtransactionStatus");
+            take(functions.socket, "PQsocket");
+            take(functions.sslInUse, "PQsslInUse");
+            take(functions.consumeInput, "PQconsumeInput");
+            take(functions.isBusy, "PQisBusy");
+            take(functions.getResult, "PQgetResult");
+            take(functions.resultStatus, "PQresultStatus");
+            take(functions.clear, "PQclear");
+            take(functions.errorMessage, "PQerrorMessage");
+            take(functions.resultErrorField, "PQresultErrorField");
+            take(functions.prepare, "PQprepare");
+            take(functions.getCancel, "PQgetCancel");
+            take(functions.freeCancel, "PQfreeCancel");
+            take(functions.cancel, "PQcancel");
+            return functions;
+        }();
         return libpq;
     }
+    bool canReadResults() const { return getResult && resultStatus && clear && errorMessage && resultErrorField; }
 
 private:
+    template<typename Function>
+    static void take(Function &function, const char *name)
+    {
+        function = reinterpret_cast<Function>(symbol(name));
+    }
+
     static void *symbol(const char *name)
     {
 #if defined(Q_OS_WIN)
@@ -54,22 +94,54 @@ private:
     }
 };
 
+// SQLite's one function that may be called from another thread, from the library the driver loaded.
+using SqliteInterrupt = void (*)(void *database);
+SqliteInterrupt sqliteInterrupt()
+{
+#if defined(Q_OS_UNIX)
+    static const SqliteInterrupt interrupt = [] {
+        void *library = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        // A Qt whose plugin carries SQLite inside exports no such symbol: statements then run unbounded.
+        void *function = library ? dlsym(library, "sqlite3_interrupt") : dlsym(RTLD_DEFAULT, "sqlite3_interrupt");
+        return reinterpret_cast<SqliteInterrupt>(function);
+    }();
+    return interrupt;
+#else
+    return nullptr;
+#endif
+}
+
 enum { ConnectionBad = 1 };
 enum { TransactionIdle = 0, TransactionInBlock = 2, TransactionFailedInBlock = 3 };
+enum { ResultBadResponse = 5, ResultFatalError = 7 };
+enum { DiagnosticSqlState = 'C' };
 
 // The server's "prepared statement does not exist": a kept statement the connection no longer
 // knows, because the host closed and opened it again. Nothing was run.
 const auto UnknownStatement = QLatin1String("26000");
 
-const void *libpqConnection(const QSqlDatabase &database)
+// A wait longer than this without a byte from the server is taken for a server that stopped
+// answering, unless the host sets another limit.
+const int DefaultResponseTimeout = 60000;
+// An open that failed within this is a refusal (nothing listening, no such database) and may be
+// tried again at once; one that took longer waited for a server that does not answer.
+const qint64 SlowOpenMsecs = 1000;
+const qint64 LongestOpenBackOffMsecs = 30000;
+
+void *driverHandle(const QSqlDatabase &database, const char *type)
 {
     const QSqlDriver *driver = database.driver();
     if (!driver)
         return nullptr;
     const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!handle.isValid() || qstrcmp(handle.typeName(), type) != 0)
         return nullptr;
     return *static_cast<void *const *>(handle.constData());
+}
+
+const void *libpqConnection(const QSqlDatabase &database)
+{
+    return driverHandle(database, "PGconn*");
 }
 
 // SQLite's driver finalizes every statement when the connection is closed, also one a repository
@@ -80,19 +152,50 @@ bool statementGone(const QSqlQuery &query)
     return qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0 && !*static_cast<void *const *>(handle.constData());
 }
 
+// An error worded as the server's driver words its own, so that lastError() reads the same.
+QSqlError serverError(const QString &what, const void *connection, const void *result)
+{
+    const Libpq &libpq = Libpq::loaded();
+    QString message = QString::fromUtf8(libpq.errorMessage(connection));
+    QString code;
+    if (result) {
+        code = QString::fromLatin1(libpq.resultErrorField(result, DiagnosticSqlState));
+        message += QStringLiteral("(%1)").arg(code);
+    }
+    return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError, code);
+}
+
 // What a new connection runs when the host's transaction went down with the old one: the host's
 // COMMIT then answers ROLLBACK, which Qt reports as a failed commit, and its ROLLBACK ends it.
 const auto BeginTransaction = QStringLiteral("BEGIN");
 const auto AbortLostTransaction
     = QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'the connection to the server was lost inside a transaction: its "
                      "changes are gone; roll it back'; END$$");
+// The transaction's id before its COMMIT, and afterwards, on a new connection, what became of it.
+const auto CurrentTransactionId = QStringLiteral("SELECT txid_current()");
+const auto TransactionOutcome = QStringLiteral("SELECT txid_status(%1)");
+// A backend whose client has gone notices it while a statement runs, instead of running it to the
+// end for nobody. Servers before 14 know no such setting and refuse it, which changes nothing.
+const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
+
+const auto LostText = QLatin1String("the connection to the server was lost: nothing more of this transaction or "
+                                    "operation runs, and none of its changes are kept");
 } // namespace
 
-RepositoryConnection::RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed)
+RepositoryConnection::RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed,
+                                           qint64 openWaitedMsecs)
     : m_database(database)
     , m_server(database.driverName() == QLatin1String("QPSQL"))
+    , m_responseTimeout(DefaultResponseTimeout)
     , m_lost(m_server && reopenWhenClosed && !database.isOpen())
 {
+    if (m_lost) {
+        m_openError = database.lastError();
+        if (openWaitedMsecs >= SlowOpenMsecs)
+            m_retryOpenAfter.setRemainingTime(std::min(openWaitedMsecs, LongestOpenBackOffMsecs));
+    } else if (m_server && reopenWhenClosed) {
+        QSqlQuery(m_database).exec(WatchForGoneClient);
+    }
 }
 
 RepositoryConnection::~RepositoryConnection() = default;
@@ -105,20 +208,32 @@ void RepositoryConnection::release()
 
 void RepositoryConnection::dropKeptStatements(const QString &sql)
 {
-    // The server's driver frees each statement as it goes (DEALLOCATE), and warns when it cannot:
-    // on a connection that is gone or was opened anew, or inside an aborted transaction, that is
-    // expected and nothing is left to free. The warning is kept off the host's log; every other
-    // message passes.
-    static QtMessageHandler passOn = nullptr;
-    passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        if (!message.startsWith(QLatin1String("Unable to free statement")))
-            passOn(type, context, message);
-    });
-    if (sql.isNull())
+    // On a live connection the server's driver frees a statement as it goes (DEALLOCATE). On one
+    // that is gone, or that was opened anew, there is nothing left to free, yet the driver would try
+    // and warn; such statements are set aside instead of destroyed. They hold no result any more, and
+    // only reconnections add to them.
+    const auto retire = [this](const std::shared_ptr<QSqlQuery> &query) {
+        if (!query)
+            return;
+        const bool gone = m_server
+            && (m_lost || !m_database.isOpen() || query->lastError().nativeErrorCode() == UnknownStatement);
+        if (!gone)
+            return;
+        query->finish();
+        static std::deque<std::shared_ptr<QSqlQuery>> retired;
+        retired.push_back(query);
+        // A host that reconnects without end would otherwise grow this without end.
+        if (retired.size() > 4096)
+            retired.pop_front();
+    };
+    if (sql.isNull()) {
+        for (const std::shared_ptr<QSqlQuery> &query : qAsConst(m_prepared))
+            retire(query);
         m_prepared.clear();
-    else
+    } else {
+        retire(m_prepared.value(sql));
         m_prepared.remove(sql);
-    qInstallMessageHandler(passOn);
+    }
 }
 
 void RepositoryConnection::fail(const QSqlError &error)
@@ -127,15 +242,79 @@ void RepositoryConnection::fail(const QSqlError &error)
         m_lastError = error;
 }
 
+QSqlError RepositoryConnection::lossError() const
+{
+    return QSqlError(LostText, m_lossError.databaseText(), QSqlError::ConnectionError, m_lossError.nativeErrorCode());
+}
+
+std::unique_ptr<StatementGuard::Watch> RepositoryConnection::watch()
+{
+    if (m_responseTimeout <= 0)
+        return nullptr;
+    if (m_server) {
+        const Libpq &libpq = Libpq::loaded();
+        void *connection = const_cast<void *>(libpqConnection(m_database));
+        if (!connection || !libpq.socket)
+            return nullptr;
+        // Made here, on the connection's thread: libpq allows PQcancel on another thread only with
+        // a cancel object made beforehand.
+        if (m_cancelOpens != m_opens || !m_cancel) {
+            m_cancel.reset(libpq.getCancel ? libpq.getCancel(connection) : nullptr, [](void *cancel) {
+                if (cancel)
+                    Libpq::loaded().freeCancel(cancel);
+            });
+            m_cancelOpens = m_opens;
+        }
+        const int socket = libpq.socket(connection);
+        std::shared_ptr<void> cancel = m_cancel;
+        return std::make_unique<StatementGuard::Watch>(
+            m_guard, m_responseTimeout,
+            [cancel] {
+                char error[256];
+                if (cancel && Libpq::loaded().cancel)
+                    Libpq::loaded().cancel(cancel.get(), error, int(sizeof error));
+            },
+            [socket] {
+#ifdef Q_OS_UNIX
+                // The connection is failed under libpq, which is waiting on it: its wait ends at once.
+                if (socket >= 0)
+                    ::shutdown(socket, SHUT_RDWR);
+#else
+                Q_UNUSED(socket)
+#endif
+            });
+    }
+    void *sqlite = driverHandle(m_database, "sqlite3*");
+    const SqliteInterrupt interrupt = sqliteInterrupt();
+    if (!sqlite || !interrupt)
+        return nullptr;
+    const auto stop = [sqlite, interrupt] { interrupt(sqlite); };
+    return std::make_unique<StatementGuard::Watch>(m_guard, m_responseTimeout, stop, stop);
+}
+
 bool RepositoryConnection::runStatement(Effect effect, const std::function<Attempt()> &attempt)
 {
     const Operation operation(*this);
     const QSqlError earlierError = m_lastError;
     for (bool firstAttempt = true;; firstAttempt = false) {
+        // A unit or a host transaction that lost its connection ends as a whole: nothing more of it
+        // runs, on the dead connection or on a new one.
+        if (m_unitLost || (m_hostTransaction && m_hostTransactionLost)) {
+            m_statementError = lossError();
+            fail(m_statementError);
+            return false;
+        }
         if (!ensureOpen())
             return false;
-        const bool transactionWasOpen = m_ownTransaction || transaction() == Transaction::Open;
-        const Attempt result = attempt();
+        const Transaction state = transaction();
+        if (state != Transaction::Unknown)
+            m_knownInTransaction = state == Transaction::Open;
+        const bool transactionWasOpen = m_ownTransaction || m_hostTransaction || m_knownInTransaction;
+        Attempt result;
+        {
+            const std::unique_ptr<StatementGuard::Watch> watching = watch();
+            result = attempt();
+        }
         if (result.ok)
             return true;
         m_statementError = result.error;
@@ -178,7 +357,50 @@ bool RepositoryConnection::runRead(const std::function<std::pair<bool, QSqlError
     });
 }
 
-QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, const Bind &bind)
+bool RepositoryConnection::isOneStatement(const QString &sql)
+{
+    if (!m_server)
+        return true;
+    const Libpq &libpq = Libpq::loaded();
+    if (!libpq.prepare || !libpq.canReadResults())
+        return false;
+    // Parsed as the protocol's unnamed statement, which the server refuses to hold more than one
+    // statement; nothing runs, and the name is taken again by the next such parse.
+    return runRead([&]() -> std::pair<bool, QSqlError> {
+        void *connection = const_cast<void *>(libpqConnection(m_database));
+        if (!connection)
+            return {false, QSqlError(QString(), QStringLiteral("the database connection is not open"),
+                                     QSqlError::ConnectionError)};
+        void *result = libpq.prepare(connection, "", sql.toUtf8().constData(), 0, nullptr);
+        const int status = result ? libpq.resultStatus(result) : ResultFatalError;
+        const bool one = status != ResultFatalError && status != ResultBadResponse;
+        const QSqlError error = one ? QSqlError() : serverError(QStringLiteral("Unable to create query"), connection, result);
+        if (result)
+            libpq.clear(result);
+        return {one, error};
+    });
+}
+
+std::optional<QSqlError> RepositoryConnection::drainResults()
+{
+    const Libpq &libpq = Libpq::loaded();
+    const void *connection = libpqConnection(m_database);
+    if (!connection || !libpq.canReadResults())
+        return std::nullopt;
+    std::optional<QSqlError> failure;
+    while (void *result = libpq.getResult(connection)) {
+        const int status = libpq.resultStatus(result);
+        if (!failure && (status == ResultFatalError || status == ResultBadResponse))
+            failure = serverError(QStringLiteral("Unable to create query"), connection, result);
+        libpq.clear(result);
+    }
+    // A connection that failed while its results were read gives no result at all, only its state.
+    if (!failure && libpq.status && libpq.status(connection) == ConnectionBad)
+        failure = serverError(QStringLiteral("Unable to get result"), connection, nullptr);
+    return failure;
+}
+
+QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, const Bind &bind, QVariant *returned)
 {
     QSqlQuery *result = nullptr;
     runStatement(effect, [&]() -> Attempt {
@@ -196,16 +418,35 @@ QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, 
                 m_prepared.insert(sql, query);
             }
             bind(*query);
-            if (query->exec()) {
-                result = query.get();
-                return {true, true, QSqlError()};
-            }
+            if (query->exec())
+                break;
             const QSqlError error = query->lastError();
             if (!kept || error.nativeErrorCode() != UnknownStatement)
                 return {false, true, error};
             query.reset();
             dropKeptStatements(sql);
         }
+        if (effect == Effect::Writes) {
+            // A write is over only once its last result is in: the server reports a deferred
+            // constraint, or a failed commit of the statement's own, after the rows it returned.
+            if (returned)
+                *returned = query->next() ? query->value(0) : QVariant();
+            if (m_server) {
+                if (const std::optional<QSqlError> failure = drainResults()) {
+                    query->finish();
+                    return {false, true, *failure};
+                }
+            } else if (query->isSelect()) {
+                while (query->next()) { }
+                if (query->lastError().isValid()) {
+                    const QSqlError failure = query->lastError();
+                    query->finish();
+                    return {false, true, failure};
+                }
+            }
+        }
+        result = query.get();
+        return {true, true, QSqlError()};
     });
     return result;
 }
@@ -218,8 +459,60 @@ std::optional<bool> RepositoryConnection::inSavepoint(const QString &name, const
         return std::nullopt;
     if (steps() && run(control, QStringLiteral("RELEASE SAVEPOINT ") + name, Effect::Writes))
         return true;
-    control.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-    control.exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    // A savepoint lost with its connection has nothing left to take back.
+    if (!m_unitLost && !m_hostTransactionLost) {
+        control.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        control.exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    }
+    return false;
+}
+
+bool RepositoryConnection::commitTransaction()
+{
+    if (!m_server) {
+        if (m_database.commit())
+            return true;
+        m_statementError = m_database.lastError();
+        fail(m_statementError);
+        return false;
+    }
+    QSqlQuery query(m_database);
+    if (!run(query, CurrentTransactionId, Effect::Reads) || !query.next())
+        return false;
+    const QString id = query.value(0).toString();
+    query.finish();
+    bool committed;
+    {
+        const std::unique_ptr<StatementGuard::Watch> watching = watch();
+        committed = m_database.commit();
+    }
+    if (committed)
+        return true;
+    m_statementError = m_database.lastError();
+    fail(m_statementError);
+    if (!noticeLoss(m_statementError, false))
+        return false;
+    // The answer was lost with the connection: the commit may or may not have happened. A new
+    // connection asks the server, which remembers every transaction's outcome.
+    const int opens = m_opens;
+    const bool unitLost = std::exchange(m_unitLost, false);
+    QString outcome;
+    for (int tries = 0; tries < 50 && ensureOpen(); ++tries) {
+        QSqlQuery status(m_database);
+        if (!status.exec(TransactionOutcome.arg(id)) || !status.next())
+            break;
+        outcome = status.value(0).toString();
+        // The old backend may not have finished ending yet.
+        if (outcome != QLatin1String("in progress"))
+            break;
+        QThread::msleep(100);
+    }
+    m_unitLost = unitLost;
+    Q_UNUSED(opens)
+    if (outcome == QLatin1String("committed")) {
+        m_lastError = QSqlError();
+        return true;
+    }
     return false;
 }
 
@@ -230,11 +523,16 @@ bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
     const Operation operation(*this);
     if (!ensureOpen())
         return false;
+    ++m_unitDepth;
+    const auto unitEnds = qScopeGuard([this] {
+        if (--m_unitDepth == 0)
+            m_unitLost = false;
+    });
     // A savepoint nests inside the caller's transaction on both engines, and on SQLite it also opens
     // a transaction when there is none. The server refuses one outside a transaction block, so
     // there the unit is a transaction of its own when libpq says none is open. BEGIN inside an open
     // transaction merely warns there, and our COMMIT would then end the caller's work.
-    if (!m_server || transaction() != Transaction::None) {
+    if (!m_server || m_hostTransaction || transaction() != Transaction::None) {
         const QSqlError earlierError = m_lastError;
         if (const std::optional<bool> kept = inSavepoint(QStringLiteral("ostiv_unit"), steps))
             return *kept;
@@ -243,20 +541,19 @@ bool RepositoryConnection::runAsUnit(const std::function<bool()> &steps)
             return false;
         m_lastError = earlierError;
     }
-    if (!m_database.transaction()) {
-        fail(m_database.lastError());
+    QSqlQuery begin(m_database);
+    if (!run(begin, BeginTransaction, Effect::Reads))
         return false;
-    }
     const int opens = m_opens;
     m_ownTransaction = true;
-    const bool kept = steps() && m_database.commit();
+    const bool ran = steps();
+    const bool kept = ran && !m_unitLost && commitTransaction();
     m_ownTransaction = false;
-    if (!kept) {
+    // A transaction that went down with its connection has nothing left to roll back.
+    if (!kept && opens == m_opens && !m_unitLost)
+        m_database.rollback();
+    if (!kept && !m_lastError.isValid())
         fail(m_database.lastError());
-        // A transaction that went down with its connection has nothing left to roll back.
-        if (opens == m_opens)
-            m_database.rollback();
-    }
     return kept;
 }
 
@@ -269,27 +566,106 @@ bool RepositoryConnection::runAlone(const std::function<bool()> &step)
     return inSavepoint(QStringLiteral("ostiv_step"), step).value_or(false);
 }
 
+bool RepositoryConnection::beginHostTransaction()
+{
+    const Operation operation(*this);
+    // Whatever the last transaction left, a new one starts clean on a live connection.
+    m_hostTransactionLost = false;
+    m_hostTransaction = false;
+    QSqlQuery begin(m_database);
+    if (!run(begin, BeginTransaction, Effect::Reads))
+        return false;
+    m_hostTransaction = true;
+    return true;
+}
+
+bool RepositoryConnection::commitHostTransaction()
+{
+    const Operation operation(*this);
+    if (m_hostTransaction && m_hostTransactionLost) {
+        m_hostTransaction = m_hostTransactionLost = false;
+        m_statementError = lossError();
+        fail(m_statementError);
+        return false;
+    }
+    m_hostTransaction = false;
+    if (!ensureOpen())
+        return false;
+    m_ownTransaction = true;
+    const bool committed = commitTransaction();
+    m_ownTransaction = false;
+    if (!committed && !m_lost && transaction() == Transaction::Open)
+        m_database.rollback();
+    m_hostTransactionLost = false;
+    return committed;
+}
+
+bool RepositoryConnection::rollbackHostTransaction()
+{
+    const Operation operation(*this);
+    const bool lost = m_hostTransactionLost;
+    m_hostTransaction = m_hostTransactionLost = false;
+    // A transaction lost with its connection is rolled back already: the server never keeps one
+    // whose client went away.
+    if (lost || m_lost)
+        return true;
+    if (m_database.rollback())
+        return true;
+    const QSqlError error = m_database.lastError();
+    if (noticeLoss(error, false))
+        return true;
+    m_statementError = error;
+    fail(error);
+    return false;
+}
+
 bool RepositoryConnection::ensureOpen()
 {
     if (!m_lost && m_server && serverHungUp()) {
-        m_lost = true;
-        m_hostTransactionLost = transaction() == Transaction::Open && !m_ownTransaction;
+        const Transaction state = transaction();
+        markLost(QSqlError(QString(), QStringLiteral("the server closed the connection"), QSqlError::ConnectionError),
+                 m_ownTransaction || m_hostTransaction || state == Transaction::Open
+                       || (state == Transaction::Unknown && m_knownInTransaction));
     }
     if (m_lost) {
+        // A server that let the last open wait long is not waited for again at once.
+        if (!m_retryOpenAfter.isForever() && !m_retryOpenAfter.hasExpired()) {
+            fail(m_openError);
+            return false;
+        }
         // Dropped before the new connection exists: freeing them there could only fail, and inside
         // a transaction that failure would abort it.
         dropKeptStatements();
         m_database.close();
+        QElapsedTimer opening;
+        opening.start();
         if (!m_database.open()) {
-            fail(m_database.lastError());
+            m_openError = m_database.lastError();
+            const qint64 waited = opening.elapsed();
+            m_retryOpenAfter = waited >= SlowOpenMsecs
+                ? QDeadlineTimer(std::min(waited, LongestOpenBackOffMsecs))
+                : QDeadlineTimer(0);
+            // The host learns of its lost transaction from this failure and from its commit on the
+            // closed connection; a transaction put in its place later could never be ended.
+            if (!m_hostTransaction)
+                m_hostTransactionLost = false;
+            fail(m_openError);
             return false;
         }
+        m_retryOpenAfter = QDeadlineTimer(0);
         m_lost = false;
+        m_knownInTransaction = false;
         ++m_opens;
-        if (m_hostTransactionLost) {
-            QSqlQuery abort(m_database);
-            abort.exec(BeginTransaction);
-            abort.exec(AbortLostTransaction);
+        QSqlQuery setup(m_database);
+        setup.exec(WatchForGoneClient);
+        // Only for a host that went on by Qt's own transaction calls, and only while the operation
+        // that noticed the loss still runs: the host has not yet been able to end its transaction.
+        if (m_hostTransactionLost && !m_hostTransaction) {
+            if (m_lossOperation == m_operations) {
+                setup.exec(BeginTransaction);
+                setup.exec(AbortLostTransaction);
+                m_knownInTransaction = true;
+            }
             m_hostTransactionLost = false;
         }
     }
@@ -333,12 +709,26 @@ bool RepositoryConnection::serverHungUp() const
     const int socket = libpq.socket(connection);
     if (socket < 0)
         return true;
-    // Between statements the server has nothing to say but its goodbye: an error message before it
-    // closes the connection (the backend was terminated, the server shuts down), or the closed
-    // socket itself. A notice, a notification or a parameter report ('N', 'A', 'S') is no goodbye.
     pollfd waiting {socket, POLLIN, 0};
     if (::poll(&waiting, 1, 0) <= 0)
         return false;
+    // Between statements the server has nothing to say but its goodbye, a notice, a notification
+    // or a parameter report. Over TLS the bytes on the socket say nothing of which: libpq reads
+    // them, keeps what is not a goodbye for the driver, and tells whether the connection failed.
+    if (libpq.sslInUse && libpq.sslInUse(connection)) {
+        if (!libpq.consumeInput || !libpq.status)
+            return false;
+        const bool failed = !libpq.consumeInput(connection) || libpq.status(connection) == ConnectionBad;
+        // A notification taken off the socket here would wait in libpq until the socket stirs
+        // again; the driver is asked to look now.
+        if (!failed && !m_database.driver()->subscribedToNotifications().isEmpty())
+            QMetaObject::invokeMethod(m_database.driver(), "_q_handleNotification", Qt::QueuedConnection,
+                                      Q_ARG(int, socket));
+        return failed;
+    }
+    // In the clear, the first byte of the message names it: an error message before the server
+    // closes the connection (the backend was terminated, the server shuts down), or the closed
+    // socket itself. A notice, a notification or a parameter report ('N', 'A', 'S') is no goodbye.
     char first = 0;
     const ssize_t peeked = ::recv(socket, &first, 1, MSG_PEEK | MSG_DONTWAIT);
     return peeked <= 0 || (first != 'N' && first != 'A' && first != 'S');
@@ -362,17 +752,32 @@ bool RepositoryConnection::noticeLoss(const QSqlError &error, bool transactionWa
         || (connection && libpq.status && libpq.status(connection) == ConnectionBad);
     if (!lost)
         return false;
+    markLost(error, transactionWasOpen);
+    return true;
+}
+
+void RepositoryConnection::markLost(const QSqlError &error, bool transactionWasOpen)
+{
+    if (!m_lost || !m_lossError.isValid())
+        m_lossError = error;
     m_lost = true;
+    m_lossOperation = m_operations;
+    if (m_unitDepth > 0)
+        m_unitLost = true;
     if (transactionWasOpen && !m_ownTransaction)
         m_hostTransactionLost = true;
-    return true;
+    // Inside a unit of its own inside the host's transaction, both are lost.
+    if (m_ownTransaction && m_hostTransaction)
+        m_hostTransactionLost = true;
 }
 
 RepositoryConnection::Operation::Operation(RepositoryConnection &connection)
     : m_connection(connection)
 {
-    if (m_connection.m_operationDepth++ == 0)
+    if (m_connection.m_operationDepth++ == 0) {
         m_connection.m_lastError = QSqlError();
+        ++m_connection.m_operations;
+    }
 }
 
 RepositoryConnection::Operation::~Operation()

@@ -3,10 +3,14 @@
 
 // Part of the repository's source files only; never installed.
 
+#include "statementguard_p.h"
+
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -25,19 +29,32 @@ class QSqlQuery;
  * statement that fails on it; Qt still says isOpen(). The connection is then reopened, and a failed
  * statement runs once more on it when that cannot repeat a change: a read, or a write that never
  * reached the server. A write that failed while it was being executed is not run again, since it
- * may have been applied. Nor is anything run again when a transaction was open: the work before it
- * is gone with the old connection. A transaction of the host's that was lost is replaced by an
- * aborted one on the new connection, so that the host's commit fails instead of keeping half of its
- * work.
+ * may have been applied.
+ *
+ * Nothing of a transaction or of a unit is ever finished on a new connection: once the connection
+ * is lost inside one, every further statement of it fails at once, with the loss as the error,
+ * until it ends. A transaction the host opened through beginHostTransaction() then fails its
+ * commit; one it opened through Qt directly is replaced by an aborted one on the new connection,
+ * so that its commit fails too instead of keeping half of its work.
+ *
+ * Waits are bounded: a statement that the server does not answer within responseTimeout() is
+ * cancelled, and the connection dropped when even that goes unanswered (see StatementGuard); an
+ * open that failed after a long wait is not tried again for as long, so that a host calling often
+ * does not wait the connect timeout on every call.
  */
 class RepositoryConnection
 {
 public:
     enum class Effect { Reads, Writes };
     using Bind = std::function<void(QSqlQuery &)>;
+    /** How a read that streams its rows to the caller ended. */
+    enum class ReadEnd { Whole, Failed };
 
-    /** @p reopenWhenClosed: the repository opened the connection itself, so a failed open is retried too. */
-    RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed);
+    /**
+     * @p reopenWhenClosed: the repository opened the connection itself, so a failed open is retried
+     * too; @p openWaitedMsecs is how long that first open took.
+     */
+    RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed, qint64 openWaitedMsecs = 0);
     ~RepositoryConnection();
 
     const QSqlDatabase &database() const { return m_database; }
@@ -46,6 +63,10 @@ public:
     QSqlError statementError() const { return m_statementError; }
     /** Drops the kept statements and the handle, so that the named connection can be removed. */
     void release();
+
+    /** The longest wait for the server's answer to one statement, in milliseconds; 0 waits without end. */
+    int responseTimeout() const { return m_responseTimeout; }
+    void setResponseTimeout(int msecs) { m_responseTimeout = msecs; }
 
     /**
      * Executes @p sql directly on @p query. On failure the query's error is kept; when the
@@ -57,17 +78,32 @@ public:
     /**
      * Runs the statement with values @p sql: prepared on first use and kept for this connection
      * (a statement that fails to prepare is not kept), then bound by @p bind and executed.
-     * @return the kept query, positioned before its first row, or null on failure (lastError()
-     * tells why). A caller that reads rows calls finish() on it when done, so that it holds no lock.
+     * A write is read to its end before this answers, so that an error the server raises after the
+     * statement's rows (a deferred constraint, the statement's own commit) is its failure; the
+     * first column of its first row, if any, is then handed out in @p returned.
+     * @return the kept query, positioned before its first row (a read), or null on failure
+     * (lastError() tells why). A caller that reads rows calls finish() on it when done, so that it
+     * holds no lock.
      */
-    QSqlQuery *runPrepared(const QString &sql, Effect effect, const Bind &bind);
+    QSqlQuery *runPrepared(const QString &sql, Effect effect, const Bind &bind, QVariant *returned = nullptr);
 
     /**
-     * Runs a read that the caller sends itself, under the same rules as run(): the connection is
-     * reopened when it was lost, and the read runs once more when that cannot repeat anything.
-     * @p attempt answers whether the read succeeded, and the error it met when it did not.
+     * Runs a read that the caller sends and reads itself, under the same rules as run(): the
+     * connection is reopened when it was lost, and the read runs once more when that cannot repeat
+     * anything (the caller then starts its rows afresh). @p attempt answers whether the read
+     * succeeded, and the error it met when it did not.
      */
     bool runRead(const std::function<std::pair<bool, QSqlError>()> &attempt);
+    /** A read's row arrived: the statement is alive, and its wait for the next one starts again. */
+    void rowArrived() { m_guard.progress(); }
+
+    /**
+     * Whether @p sql is one statement and nothing more, as the server parses it: a read carrying
+     * host text must never run a second statement, and Qt's driver sends reads by the protocol
+     * that runs every statement of a text. Always true on SQLite, whose driver refuses a second one.
+     * On refusal the server's error is kept as the operation's.
+     */
+    bool isOneStatement(const QString &sql);
 
     /** Keeps @p error as the operation's error, unless an earlier statement of it already failed. */
     void fail(const QSqlError &error);
@@ -89,6 +125,13 @@ public:
      * being taken back alone (SQLite's).
      */
     bool failureAbortsTransaction() const { return m_server; }
+
+    /** @name The host's own transaction, see Repository::transaction() */
+    ///@{
+    bool beginHostTransaction();
+    bool commitHostTransaction();
+    bool rollbackHostTransaction();
+    ///@}
 
     /**
      * Marks one operation of several statements (or of none): lastError() then tells about the first
@@ -117,28 +160,55 @@ private:
     enum class Transaction { None, Open, Unknown };
 
     bool runStatement(Effect effect, const std::function<Attempt()> &attempt);
+    /** The guard armed for one statement on this connection; null when nothing can bound it. */
+    std::unique_ptr<StatementGuard::Watch> watch();
+    /** The rest of a write's results on the server, read and checked; see runPrepared(). */
+    std::optional<QSqlError> drainResults();
     /**
      * Runs @p steps inside the savepoint @p name: kept when they answer true, taken back otherwise.
      * @return whether they were kept, or nothing when the savepoint itself was refused.
      */
     std::optional<bool> inSavepoint(const QString &name, const std::function<bool()> &steps);
+    /**
+     * Commits the open transaction. On the server, a commit whose answer was lost with the
+     * connection is looked up by the transaction's id on the new one, so that its outcome is known.
+     */
+    bool commitTransaction();
     bool ensureOpen();
-    /** Drops the kept statement @p sql, or every one when it is null. */
+    /** Drops the kept statements, or the one of @p sql. */
     void dropKeptStatements(const QString &sql = QString());
     Transaction transaction() const;
     bool serverHungUp() const;
+    /** Whether @p error says the connection was lost; if so, marks it lost (see markLost()). */
     bool noticeLoss(const QSqlError &error, bool transactionWasOpen);
+    /** The connection is gone: reopened before the next statement, and what it held is lost with it. */
+    void markLost(const QSqlError &error, bool transactionWasOpen);
+    /** The loss that ended the current unit or host transaction, as its statements report it. */
+    QSqlError lossError() const;
 
     QSqlDatabase m_database;
     const bool m_server; // only a server connection can be lost, or be inside a transaction libpq tells of
     QSqlError m_lastError;
     QSqlError m_statementError;
+    QSqlError m_lossError;
+    QSqlError m_openError;
+    QDeadlineTimer m_retryOpenAfter;
     int m_operationDepth = 0;
+    quint64 m_operations = 0;
+    quint64 m_lossOperation = 0;
     int m_opens = 0;
+    int m_unitDepth = 0;
+    int m_responseTimeout;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    StatementGuard m_guard;
+    std::shared_ptr<void> m_cancel; // libpq's PGcancel of the connection opened m_cancelOpens-th
+    int m_cancelOpens = -1;
     bool m_ownTransaction = false;
+    bool m_hostTransaction = false;
     bool m_lost = false;
+    bool m_unitLost = false;
     bool m_hostTransactionLost = false;
+    bool m_knownInTransaction = false;
 };
 
 #endif
