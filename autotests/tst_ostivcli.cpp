@@ -77,6 +77,11 @@ private slots:
     void helpFitsTheTerminal();
     void exportsAndImportsADocument();
     void printsTheEstimateToPdf();
+    void writesFilesWholeOrNotAtAll_data();
+    void writesFilesWholeOrNotAtAll();
+    void refusesInputsBeyondTheLimit_data();
+    void refusesInputsBeyondTheLimit();
+    void restoreLeavesAFileInUseAlone();
     void rendersTheBrowser();
 
 private:
@@ -95,6 +100,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_home;
+    QStringList m_launcher; // a program that runs ostiv (its path and arguments follow), when set
 };
 
 void tst_OstivCli::initDatabase()
@@ -127,7 +133,10 @@ Run tst_OstivCli::ostiv(const QStringList &arguments, const QByteArray &input, b
             environment.insert(variable.key(), variable.value());
     }
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(OSTIV_EXECUTABLE), all);
+    if (m_launcher.isEmpty())
+        process.start(QStringLiteral(OSTIV_EXECUTABLE), all);
+    else
+        process.start(m_launcher.first(), m_launcher.mid(1) + QStringList {QStringLiteral(OSTIV_EXECUTABLE)} + all);
     process.write(input);
     process.closeWriteChannel();
     Run run;
@@ -641,6 +650,94 @@ void tst_OstivCli::helpFitsTheTerminal()
     QVERIFY(!databases.contains(QLatin1String("--dbname")));
     QVERIFY(ostiv({QStringLiteral("help"), QStringLiteral("export")}, QByteArray(), false)
                 .out.contains(QLatin1String("-o, --output <file>")));
+}
+
+void tst_OstivCli::writesFilesWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("fullDisk");
+    const QStringList exportTo {QStringLiteral("export"), QStringLiteral("1"), QStringLiteral("-o")};
+    const QStringList printTo {QStringLiteral("document"), QStringLiteral("1"), QStringLiteral("--pdf")};
+    QTest::newRow("export to a FIFO") << exportTo << false;
+    QTest::newRow("PDF to a FIFO") << printTo << false;
+    QTest::newRow("export on a full disk") << exportTo << true;
+    QTest::newRow("PDF on a full disk") << printTo << true;
+}
+
+// A FIFO (like a device) is written in place and stays what it is; a regular file that cannot be
+// written whole (here the file size limit stands for a full disk) keeps its old contents.
+void tst_OstivCli::writesFilesWholeOrNotAtAll()
+{
+    QFETCH(QStringList, command);
+    QFETCH(bool, fullDisk);
+    const QString target = m_home->filePath(QStringLiteral("target"));
+    QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 3); // the working file exists before the limit
+    if (fullDisk) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old contents") == 12);
+        old.close();
+        // The limit counts 1024-byte blocks; a signal that would end the process is ignored, so
+        // that its writes fail as on a full disk.
+        m_launcher = QStringList {QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                  QStringLiteral("trap '' XFSZ; ulimit -f 2; exec \"$@\""), QStringLiteral("sh")};
+        const Run run = ostiv(command + QStringList {target});
+        m_launcher.clear();
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("ostiv: cannot write %1").arg(target)), qPrintable(run.err));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old contents"));
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files), QStringList {QStringLiteral("target")}); // no temporary left
+        return;
+    }
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {target}), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {target});
+    QVERIFY(reader.waitForStarted());
+    const Run run = ostiv(command + QStringList {target});
+    const bool readerDone = reader.waitForFinished(10000);
+    if (!readerDone)
+        reader.kill();
+    QCOMPARE(run.status, 0);
+    QVERIFY(readerDone);
+    const QByteArray read = reader.readAllStandardOutput();
+    QVERIFY(read.startsWith("{") || read.startsWith("%PDF"));
+    QVERIFY2(!QFileInfo(target).isFile(), "the FIFO was replaced by a regular file");
+}
+
+void tst_OstivCli::refusesInputsBeyondTheLimit_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("encrypt") << QStringList {QStringLiteral("encrypt")};
+    QTest::newRow("decrypt") << QStringList {QStringLiteral("decrypt")};
+    QTest::newRow("import") << QStringList {QStringLiteral("import")};
+}
+
+void tst_OstivCli::refusesInputsBeyondTheLimit()
+{
+    QFETCH(QStringList, command);
+    const Run run = ostiv(command, QByteArray(65 * 1024 * 1024, 'a'), command.first() == QLatin1String("import"));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.endsWith(QLatin1String("is larger than 64 MiB\n")), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+}
+
+// Replaced under a process that has it open, the file would leave that process on the deleted
+// old one, its writes failing or lost.
+void tst_OstivCli::restoreLeavesAFileInUseAlone()
+{
+    if (isPostgres())
+        QSKIP("the embedded file only");
+    QCOMPARE(jsonRows({QStringLiteral("vat")}).size(), 3);
+    QProcess holder;
+    holder.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; echo open; exec sleep 60"), workingFile()});
+    QVERIFY(holder.waitForReadyRead(10000));
+    const Run refused = ostiv({QStringLiteral("restore")});
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("another process has")), qPrintable(refused.err));
+    QCOMPARE(ostiv({QStringLiteral("restore")}).status, 0);
 }
 
 void tst_OstivCli::exportsAndImportsADocument()

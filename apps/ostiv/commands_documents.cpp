@@ -4,6 +4,7 @@
 
 #include "entitytable.h"
 #include "estimateprint.h"
+#include "outputfile.h"
 #include <OstivShared/currencyentity.h>
 #include <OstivShared/documententity.h>
 #include <OstivShared/documenttransfer.h>
@@ -16,7 +17,6 @@
 #include <QCollator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -155,10 +155,9 @@ Report exportDocument(Context &context)
             fail(QStringLiteral("cannot write the export to standard output"));
         return Report();
     }
-    // Written whole or not at all: an export that stops halfway leaves no half file behind.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    const QString problem = OutputFile::write(path, file);
+    if (!problem.isEmpty())
+        fail(problem);
     return Report();
 }
 
@@ -170,7 +169,9 @@ Report importDocument(Context &context)
                                                    : (in.setFileName(path), in.open(QIODevice::ReadOnly));
     if (!opened)
         fail(QStringLiteral("cannot read %1: %2").arg(path, in.errorString()));
-    const QByteArray file = in.readAll();
+    QByteArray file;
+    if (!InputFile::readAll(in, &file))
+        fail(QStringLiteral("nothing imported: %1 is larger than %2 MiB").arg(path).arg(InputFile::Limit >> 20));
     Repository *repository = context.repository();
     context.requireTable(QStringLiteral("docs"));
     DocumentTransfer transfer(repository);

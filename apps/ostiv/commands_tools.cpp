@@ -5,6 +5,7 @@
 
 #include "documentbrowser.h"
 #include "entitytable.h"
+#include "outputfile.h"
 #include <OstivShared/baseapplication.h>
 #include <OstivShared/crypto.h>
 #include <OstivShared/currencyentity.h>
@@ -148,7 +149,9 @@ QString textArgument(Context &context)
     }
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
-    QByteArray bytes = in.readAll();
+    QByteArray bytes;
+    if (!InputFile::readAll(in, &bytes))
+        fail(QStringLiteral("the input is larger than %1 MiB").arg(InputFile::Limit >> 20));
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     QTextCodec::ConverterState state;

@@ -1,5 +1,7 @@
 #include "estimateprint.h"
 
+#include "outputfile.h"
+
 #include <OstivShared/currencyentity.h>
 #include <OstivShared/documententity.h>
 #include <OstivShared/employeeentity.h>
@@ -8,8 +10,7 @@
 #include <OstivShared/repository.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
@@ -121,13 +122,10 @@ QString printEstimate(Repository *repository, int documentId, const QString &pat
     text.setHtml(html(*document, lines, customer ? customer->name_full() : QString(), authorText, currencyText));
     qDeleteAll(lines);
 
-    // QPdfWriter says nothing of a file it cannot create; ask first, for a reason to give.
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, probe.errorString());
-    probe.close();
-
-    QPdfWriter writer(path);
+    // Made in memory, then written whole or not at all (or in place, for a device or a FIFO).
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(20, 15, 12, 15), QPageLayout::Millimeter);
     writer.setTitle(QStringLiteral("Смета № %1").arg(document->nomer()));
@@ -156,7 +154,7 @@ QString printEstimate(Repository *repository, int documentId, const QString &pat
             QRectF(0, page.height(), page.width(), footer), Qt::AlignRight | Qt::AlignBottom,
             QStringLiteral("Смета № %1 — страница %2 из %3").arg(document->nomer()).arg(index + 1).arg(pages));
     }
-    if (!painter.end() || !QFileInfo(path).isFile())
+    if (!painter.end())
         return QStringLiteral("cannot write %1").arg(path);
-    return QString();
+    return OutputFile::write(path, pdf.data());
 }

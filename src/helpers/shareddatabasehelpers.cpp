@@ -23,6 +23,7 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -122,6 +123,37 @@ bool settleOldFile(const QString &database)
                         [&code](QLatin1String inUse) { return code == inUse; });
 }
 
+// The other processes that have @p path open, as far as this user may see them. SQLite locks a file
+// only while a statement runs, so an idle connection holds no lock that would tell; the open file
+// itself does. Elsewhere than on Linux, nothing is found.
+QStringList processesHolding(const QString &path)
+{
+    QStringList holders;
+#ifdef Q_OS_LINUX
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0)
+        return holders;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        if (process == self || process.toLongLong() <= 0)
+            continue;
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(process));
+        for (const QString &descriptor : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat open;
+            if (::stat(QFile::encodeName(descriptors.filePath(descriptor)).constData(), &open) == 0
+                && open.st_dev == target.st_dev && open.st_ino == target.st_ino) {
+                holders.append(process);
+                break;
+            }
+        }
+    }
+#else
+    Q_UNUSED(path)
+#endif
+    return holders;
+}
+
 bool sameContents(const QString &first, const QString &second)
 {
     QFile a(first);
@@ -156,6 +188,12 @@ bool SharedDatabaseHelpers::restoreEmbeddedDatabase()
     if (!QDir().mkpath(folder))
         return refuse(QStringLiteral("cannot create the folder %1: %2")
                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+
+    // Replaced under them, their connections would go on with the deleted old file, and their
+    // writes would fail or be lost.
+    const QStringList holders = processesHolding(working);
+    if (!holders.isEmpty())
+        return refuse(QStringLiteral("another process has %1 open (process %2)").arg(working, holders.join(QStringLiteral(", "))));
 
     // Wherever a restore stops, the working file is the old one with its own journal or log, or
     // the new one with none; the copy under a fixed name is replaced by the next restore.

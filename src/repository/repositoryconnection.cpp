@@ -41,6 +41,7 @@ struct Libpq
     void *(*getCancel)(void *connection) = nullptr;
     void (*freeCancel)(void *cancel) = nullptr;
     int (*cancel)(void *cancel, char *buffer, int size) = nullptr;
+    Status backendPid = nullptr; // PQbackendPID
 
     /** Looked up once, on the first use, which only comes once a server connection exists. */
     static const Libpq &loaded()
@@ -62,6 +63,7 @@ struct Libpq
             take(functions.getCancel, "PQgetCancel");
             take(functions.freeCancel, "PQfreeCancel");
             take(functions.cancel, "PQcancel");
+            take(functions.backendPid, "PQbackendPID");
             return functions;
         }();
         return libpq;
@@ -176,7 +178,10 @@ const auto CurrentTransactionId = QStringLiteral("SELECT txid_current()");
 const auto TransactionOutcome = QStringLiteral("SELECT txid_status(%1)");
 // A backend whose client has gone notices it while a statement runs, instead of running it to the
 // end for nobody. Servers before 14 know no such setting and refuse it, which changes nothing.
+const auto EndBackend = QStringLiteral("SELECT pg_terminate_backend(%1)");
 const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
+
+RepositoryConnectionTesting::StatementHook statementHook = nullptr;
 
 const auto LostText = QLatin1String("the connection to the server was lost: nothing more of this transaction or "
                                     "operation runs, and none of its changes are kept");
@@ -266,6 +271,7 @@ std::unique_ptr<StatementGuard::Watch> RepositoryConnection::watch()
             m_cancelOpens = m_opens;
         }
         const int socket = libpq.socket(connection);
+        const int backend = libpq.backendPid ? libpq.backendPid(connection) : 0;
         std::shared_ptr<void> cancel = m_cancel;
         return std::make_unique<StatementGuard::Watch>(
             m_guard, m_responseTimeout,
@@ -274,7 +280,8 @@ std::unique_ptr<StatementGuard::Watch> RepositoryConnection::watch()
                 if (cancel && Libpq::loaded().cancel)
                     Libpq::loaded().cancel(cancel.get(), error, int(sizeof error));
             },
-            [socket] {
+            [this, socket, backend] {
+                m_cutBackend = backend;
 #ifdef Q_OS_UNIX
                 // The connection is failed under libpq, which is waiting on it: its wait ends at once.
                 if (socket >= 0)
@@ -297,6 +304,10 @@ bool RepositoryConnection::runStatement(Effect effect, const std::function<Attem
     const Operation operation(*this);
     const QSqlError earlierError = m_lastError;
     for (bool firstAttempt = true;; firstAttempt = false) {
+        if (firstAttempt && statementHook)
+            statementHook(++m_statements);
+        // The loss may only be found now, by the goodbye waiting on the idle connection.
+        const bool open = ensureOpen();
         // A unit or a host transaction that lost its connection ends as a whole: nothing more of it
         // runs, on the dead connection or on a new one.
         if (m_unitLost || (m_hostTransaction && m_hostTransactionLost)) {
@@ -304,7 +315,7 @@ bool RepositoryConnection::runStatement(Effect effect, const std::function<Attem
             fail(m_statementError);
             return false;
         }
-        if (!ensureOpen())
+        if (!open)
             return false;
         const Transaction state = transaction();
         if (state != Transaction::Unknown)
@@ -483,6 +494,8 @@ bool RepositoryConnection::commitTransaction()
     query.finish();
     bool committed;
     {
+        if (statementHook)
+            statementHook(++m_statements);
         const std::unique_ptr<StatementGuard::Watch> watching = watch();
         committed = m_database.commit();
     }
@@ -582,21 +595,23 @@ bool RepositoryConnection::beginHostTransaction()
 bool RepositoryConnection::commitHostTransaction()
 {
     const Operation operation(*this);
-    if (m_hostTransaction && m_hostTransactionLost) {
-        m_hostTransaction = m_hostTransactionLost = false;
+    // Looked at while the transaction is still the host's, so that a loss found now is its loss.
+    const bool open = ensureOpen();
+    const bool lost = m_hostTransaction && m_hostTransactionLost;
+    m_hostTransaction = m_hostTransactionLost = false;
+    if (lost) {
         m_statementError = lossError();
         fail(m_statementError);
         return false;
     }
-    m_hostTransaction = false;
-    if (!ensureOpen())
+    if (!open)
         return false;
     m_ownTransaction = true;
     const bool committed = commitTransaction();
     m_ownTransaction = false;
-    if (!committed && !m_lost && transaction() == Transaction::Open)
+    if (!committed && !m_lost && !m_unitLost && transaction() == Transaction::Open)
         m_database.rollback();
-    m_hostTransactionLost = false;
+    m_unitLost = false;
     return committed;
 }
 
@@ -658,6 +673,10 @@ bool RepositoryConnection::ensureOpen()
         ++m_opens;
         QSqlQuery setup(m_database);
         setup.exec(WatchForGoneClient);
+        // A backend given up for not answering may still hold the last statement, unread or half
+        // done; ended now, it runs none of it when it wakes, so that the statement's failure is true.
+        if (const int stalled = m_cutBackend.exchange(0))
+            setup.exec(EndBackend.arg(stalled));
         // Only for a host that went on by Qt's own transaction calls, and only while the operation
         // that noticed the loss still runs: the host has not yet been able to end its transaction.
         if (m_hostTransactionLost && !m_hostTransaction) {
@@ -762,7 +781,7 @@ void RepositoryConnection::markLost(const QSqlError &error, bool transactionWasO
         m_lossError = error;
     m_lost = true;
     m_lossOperation = m_operations;
-    if (m_unitDepth > 0)
+    if (m_unitDepth > 0 || m_ownTransaction)
         m_unitLost = true;
     if (transactionWasOpen && !m_ownTransaction)
         m_hostTransactionLost = true;
@@ -776,6 +795,7 @@ RepositoryConnection::Operation::Operation(RepositoryConnection &connection)
 {
     if (m_connection.m_operationDepth++ == 0) {
         m_connection.m_lastError = QSqlError();
+        m_connection.m_statements = 0;
         ++m_connection.m_operations;
     }
 }
@@ -783,4 +803,9 @@ RepositoryConnection::Operation::Operation(RepositoryConnection &connection)
 RepositoryConnection::Operation::~Operation()
 {
     --m_connection.m_operationDepth;
+}
+
+void RepositoryConnectionTesting::setStatementHook(StatementHook hook)
+{
+    statementHook = hook;
 }

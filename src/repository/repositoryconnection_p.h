@@ -3,6 +3,7 @@
 
 // Part of the repository's source files only; never installed.
 
+#include "autotestexport_p.h"
 #include "statementguard_p.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -197,9 +199,11 @@ private:
     quint64 m_operations = 0;
     quint64 m_lossOperation = 0;
     int m_opens = 0;
+    int m_statements = 0; // sent by the current operation, for the test hook
     int m_unitDepth = 0;
     int m_responseTimeout;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    std::atomic<int> m_cutBackend {0}; // the server process of a connection the guard cut, set on its thread
     StatementGuard m_guard;
     std::shared_ptr<void> m_cancel; // libpq's PGcancel of the connection opened m_cancelOpens-th
     int m_cancelOpens = -1;
@@ -210,5 +214,15 @@ private:
     bool m_hostTransactionLost = false;
     bool m_knownInTransaction = false;
 };
+
+namespace RepositoryConnectionTesting {
+/**
+ * Called before every statement a repository sends (its own COMMITs included) with its number
+ * within the current operation, from 1: where a test ends the connection between two statements.
+ */
+using StatementHook = void (*)(int statement);
+/** Sets the hook; null removes it. */
+OSTIVSHARED_AUTOTEST_EXPORT void setStatementHook(StatementHook hook);
+} // namespace RepositoryConnectionTesting
 
 #endif

@@ -33,6 +33,10 @@ void StatementGuard::arm(int timeoutMsecs, std::function<void()> cancel, std::fu
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_cancel = std::move(cancel);
         m_cut = std::move(cut);
+        // A thread waiting for an earlier statement wakes by its deadline, which is never later
+        // than this statement's unless the timeout was shortened; only then, or when the thread is
+        // idle, it needs waking.
+        const bool wake = m_idle || std::chrono::milliseconds(timeoutMsecs) < m_timeout;
         m_timeout = std::chrono::milliseconds(timeoutMsecs);
         m_armedAt = Clock::now();
         m_armed = true;
@@ -40,9 +44,7 @@ void StatementGuard::arm(int timeoutMsecs, std::function<void()> cancel, std::fu
         // Started on first use only: a host whose statements are never bounded gets no thread.
         if (!m_thread.joinable())
             m_thread = std::thread([this] { watch(); });
-        // A thread already waiting for an earlier statement wakes by its deadline, which is never
-        // later than this statement's; only an idle one needs waking.
-        if (!m_idle)
+        if (!wake)
             return;
     }
     m_changed.notify_all();
