@@ -221,7 +221,7 @@ QList<Command> documentCommands()
          QStringLiteral("Read a document written by ostiv export from FILE (or standard input) into this\n"
                         "database, as one unit: its references are matched by guid and created where\n"
                         "missing, a document with the same guid is updated, and importing the same file\n"
-                        "again changes nothing."),
+                        "again changes nothing. At most 64 MiB are read."),
          nullptr, importDocument},
     };
 }

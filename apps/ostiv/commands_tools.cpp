@@ -197,10 +197,12 @@ QList<Command> toolCommands()
          QStringLiteral("List the databases of the PostgreSQL server that the user may connect to."), nullptr,
          databases, Command::Scope::Server},
         {QStringLiteral("encrypt"), QStringLiteral("[TEXT]"),
-         QStringLiteral("Encrypt TEXT (or standard input, which must be UTF-8) to the library's cipher text."), nullptr,
+         QStringLiteral("Encrypt TEXT (or standard input, which must be UTF-8, at most 64 MiB) to the\n"
+                        "library's cipher text."), nullptr,
          encrypt, Command::Scope::Local},
         {QStringLiteral("decrypt"), QStringLiteral("[CIPHER]"),
-         QStringLiteral("Decrypt CIPHER (or standard input) from the library's cipher text."), nullptr, decrypt,
+         QStringLiteral("Decrypt CIPHER (or standard input, at most 64 MiB) from the library's cipher\n"
+                        "text."), nullptr, decrypt,
          Command::Scope::Local},
         guiCommand(),
     };
