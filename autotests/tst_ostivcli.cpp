@@ -71,6 +71,7 @@ private slots:
     void filtersCannotChangeData();
     void encryptsAndDecrypts();
     void listsServerDatabases();
+    void killedClientLeavesNoStatementRunning();
     void serverInTheEnvironmentIsUsed();
     void passwordIsAskedForByEveryCommand();
     void onlyTheBrowserNeedsADisplay();
@@ -523,6 +524,26 @@ void tst_OstivCli::encryptsAndDecrypts()
     const Run foreign = ostiv({QStringLiteral("decrypt"), QStringLiteral("hello")}, QByteArray(), false);
     QCOMPARE(foreign.status, 1);
     QCOMPARE(foreign.err, QStringLiteral("ostiv: not a cipher text of this key\n"));
+}
+
+// A host killed while its statement runs leaves the server running it for nobody, unless the
+// server looks for the client: the repository has it look every 10 seconds.
+void tst_OstivCli::killedClientLeavesNoStatementRunning()
+{
+    if (!isPostgres())
+        QSKIP("a server connection only");
+    QProcess client;
+    client.start(QStringLiteral(OSTIV_EXECUTABLE),
+                 {QStringLiteral("-h"), postgresHost(), QStringLiteral("-p"), QString::number(postgresPort()),
+                  QStringLiteral("-U"), postgresUser(), QStringLiteral("-d"), databaseName(), QStringLiteral("documents"),
+                  QStringLiteral("--filter"), QStringLiteral("pg_sleep(300) IS NOT NULL")});
+    QVERIFY(client.waitForStarted());
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(300)%' "
+                                           "AND pid <> pg_backend_pid()");
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(running).toInt(), 1, 10000);
+    client.kill();
+    client.waitForFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(running).toInt(), 0, 30000);
 }
 
 void tst_OstivCli::listsServerDatabases()

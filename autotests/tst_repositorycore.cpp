@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 // One property of every type an entity may map, in a table of the test's own.
 class Sample : public BaseEntity
@@ -76,6 +77,7 @@ private slots:
     void lastErrorTellsFailureFromNothingFound();
     void keptStatementsOutliveTheHostReopening();
     void logIsTheHostsAlone();
+    void leavesTheMessageHandlerAlone();
     void destroyingClosesButKeepsConnection();
     void instanceLifecycle();
     void refusesUnknownEngines_data();
@@ -407,6 +409,43 @@ void tst_RepositoryCore::keptStatementsOutliveTheHostReopening()
     QVERIFY2(repository()->updateVat(&vat), qPrintable(repository()->lastError().text()));
     QCOMPARE(scalar(QStringLiteral("SELECT name FROM sprav_nds WHERE id = 2")).toString(), vat.name());
     QCOMPARE(catcher.all(), QStringList());
+}
+
+namespace {
+void hostHandler(QtMsgType, const QMessageLogContext &, const QString &) { }
+} // namespace
+
+// Two threads, each with its own connection and repository as the rule allows, drop kept
+// statements again and again (the host reopens the connection under them): the process's message
+// handler stays the host's throughout.
+void tst_RepositoryCore::leavesTheMessageHandlerAlone()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(hostHandler);
+    const QSqlDatabase original = database();
+    const auto work = [original](int thread) {
+        const QString name = QStringLiteral("ostiv-thread-%1").arg(thread);
+        {
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(original, name);
+            own.open();
+            Repository repository(name);
+            VatEntity vat;
+            vat.set_name(name);
+            const int key = repository.createVat(&vat, false);
+            vat.set_id(key);
+            for (int round = 0; round < 150; ++round) {
+                own.close();
+                own.open();
+                repository.updateVat(&vat);
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread first(work, 1);
+    std::thread second(work, 2);
+    first.join();
+    second.join();
+    QVERIFY2(qInstallMessageHandler(previous) == &hostHandler, "the message handler was replaced");
+    QCOMPARE(count(QStringLiteral("sprav_nds")), 2);
 }
 
 void tst_RepositoryCore::logIsTheHostsAlone()

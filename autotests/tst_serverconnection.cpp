@@ -3,13 +3,16 @@
 // twice that may have changed data, and never waits without end.
 
 #include "databasetestcase.h"
+#include "tcprelay.h"
 
 #include <OstivShared/repository.h>
 #include <OstivShared/vatentity.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QTcpServer>
+#include <QThread>
 
 class tst_ServerConnection : public DatabaseTestCase
 {
@@ -22,9 +25,14 @@ private slots:
     void failsFastWhileServerIsDownAndRecovers();
     void connectGivesUpOnSilentServer_data();
     void connectGivesUpOnSilentServer();
+    void silentServerIsNotWaitedForOnEveryCall();
+    void idleCheckKeepsAHealthyTlsConnection();
+    void stalledNetworkIsGivenUp();
 
 private:
     void endRepositoryBackend();
+    /** The test server's address over TCP (with TLS), or empty; skips or fails the test then. */
+    QString tcpHost();
     int vatCount() { return count(QStringLiteral("sprav_nds")); }
 };
 
@@ -198,6 +206,122 @@ void tst_ServerConnection::connectGivesUpOnSilentServer()
     QVERIFY(Repository::instance()->database().connectOptions().contains(QLatin1String("keepalives=1")));
     Repository::freeInstance();
     QVERIFY(elapsed < atMostSeconds * 1000);
+}
+
+QString tst_ServerConnection::tcpHost()
+{
+    const QString host = qEnvironmentVariable("OSTIV_TEST_PGTCPHOST");
+    if (host.isEmpty() && qEnvironmentVariableIsSet("OSTIV_TEST_REQUIRE_POSTGRES"))
+        qWarning("OSTIV_TEST_PGTCPHOST is not set: scripts/test.sh sets it");
+    return host;
+}
+
+// After an open that waited the whole connect timeout, the next calls fail at once instead of
+// each waiting as long again: a window that calls the repository five times does not freeze for
+// five timeouts.
+void tst_ServerConnection::silentServerIsNotWaitedForOnEveryCall()
+{
+    SERVER_ONLY();
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    qputenv("PGCONNECT_TIMEOUT", "2");
+    Repository repository(DatabaseEngine::PostgreSql, QStringLiteral("127.0.0.1"), silent.serverPort(),
+                          QStringLiteral("nobody"), QString(), QStringLiteral("nothing"));
+    qunsetenv("PGCONNECT_TIMEOUT");
+    QElapsedTimer timer;
+    timer.start();
+    for (int call = 0; call < 5; ++call) {
+        QVERIFY(repository.getVats(false).isEmpty());
+        QVERIFY(repository.lastError().isValid());
+    }
+    qInfo("five reads after the failed open took %lld ms", timer.elapsed());
+    QVERIFY(timer.elapsed() < 1500);
+}
+
+// Over TCP the connection speaks TLS, and the bytes of a notification waiting on the socket are a
+// TLS record: the check for a server's goodbye must read them through libpq, keep the connection,
+// and leave the notification to the driver.
+void tst_ServerConnection::idleCheckKeepsAHealthyTlsConnection()
+{
+    SERVER_ONLY();
+    const QString host = tcpHost();
+    if (host.isEmpty())
+        QSKIP("needs OSTIV_TEST_PGTCPHOST, the test server's TCP address");
+    Repository repository(DatabaseEngine::PostgreSql, host, postgresPort(), postgresUser(), QString(), databaseName());
+    QSqlDatabase connection = repository.database();
+    QVERIFY2(connection.isOpen(), qPrintable(connection.lastError().text()));
+    const auto backend = [&connection] {
+        QSqlQuery query(connection);
+        return query.exec(QStringLiteral("SELECT pid FROM pg_stat_ssl WHERE pid = pg_backend_pid() AND ssl"))
+                && query.next()
+            ? query.value(0).toInt()
+            : 0;
+    };
+    const int before = backend();
+    QVERIFY2(before > 0, "the connection does not use TLS");
+    QSqlDriver *driver = connection.driver();
+    QStringList received;
+    connect(driver, QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(&QSqlDriver::notification),
+            this, [&received](const QString &name) { received.append(name); });
+    QVERIFY(driver->subscribeToNotification(QStringLiteral("ostiv_test")));
+    QVERIFY(exec(QStringLiteral("NOTIFY ostiv_test")));
+    // No event loop runs until the repository's next call: the notification waits on its socket.
+    QThread::msleep(300);
+    const QList<VatEntity *> vats = repository.getVats(false);
+    QVERIFY2(!repository.lastError().isValid(), qPrintable(repository.lastError().text()));
+    QCOMPARE(backend(), before);
+    QTRY_COMPARE(received, QStringList {QStringLiteral("ostiv_test")});
+    connection = QSqlDatabase();
+}
+
+// The network between host and server stops carrying anything: the write fails within the
+// response timeout and the grace after its cancel, the server never runs it, and once traffic
+// flows again the repository works on a new connection.
+void tst_ServerConnection::stalledNetworkIsGivenUp()
+{
+    SERVER_ONLY();
+    const QString host = tcpHost();
+    if (host.isEmpty())
+        QSKIP("needs OSTIV_TEST_PGTCPHOST, the test server's TCP address");
+    TcpRelay relay(host, postgresPort());
+    QVERIFY(relay.port() > 0);
+    qputenv("PGCONNECT_TIMEOUT", "2");
+    Repository repository(DatabaseEngine::PostgreSql, QStringLiteral("127.0.0.1"), relay.port(), postgresUser(),
+                          QString(), databaseName());
+    repository.setResponseTimeout(1000);
+    VatEntity vat;
+    QVERIFY2(repository.createVat(&vat, false) > 0, qPrintable(repository.lastError().text()));
+    QVERIFY(exec(QStringLiteral("DELETE FROM sprav_nds")));
+
+    QVERIFY(relay.command("stall"));
+    QElapsedTimer timer;
+    timer.start();
+    int key;
+    {
+        MessageCatcher quiet;
+        key = repository.createVat(&vat, false);
+    }
+    const qint64 waited = timer.elapsed();
+    qInfo("the write over the stalled network ended after %lld ms: %s", waited,
+          qPrintable(repository.lastError().text()));
+    QCOMPARE(key, 0);
+    QVERIFY(repository.lastError().isValid());
+    QVERIFY2(waited < 15000, "the write waited on past its limits");
+
+    QVERIFY(relay.command("pass"));
+    // The open that failed while the network stalled holds further opens back for as long as it waited.
+    QElapsedTimer recovery;
+    recovery.start();
+    bool written = false;
+    while (!written && recovery.elapsed() < 15000) {
+        MessageCatcher quiet;
+        written = repository.createVat(&vat, false) > 0;
+        if (!written)
+            QTest::qWait(100);
+    }
+    qunsetenv("PGCONNECT_TIMEOUT");
+    QVERIFY2(written, qPrintable(repository.lastError().text()));
+    QCOMPARE(vatCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerConnection)

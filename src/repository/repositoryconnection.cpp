@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -178,7 +179,7 @@ const auto CurrentTransactionId = QStringLiteral("SELECT txid_current()");
 const auto TransactionOutcome = QStringLiteral("SELECT txid_status(%1)");
 // A backend whose client has gone notices it while a statement runs, instead of running it to the
 // end for nobody. Servers before 14 know no such setting and refuse it, which changes nothing.
-const auto EndBackend = QStringLiteral("SELECT pg_terminate_backend(%1)");
+const auto EndBackend = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = %1");
 const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
 
 RepositoryConnectionTesting::StatementHook statementHook = nullptr;
@@ -276,9 +277,14 @@ std::unique_ptr<StatementGuard::Watch> RepositoryConnection::watch()
         return std::make_unique<StatementGuard::Watch>(
             m_guard, m_responseTimeout,
             [cancel] {
-                char error[256];
-                if (cancel && Libpq::loaded().cancel)
-                    Libpq::loaded().cancel(cancel.get(), error, int(sizeof error));
+                // PQcancel waits for the server's answer without a limit of its own: on a network
+                // that carries nothing it would hold the guard, which must still cut the connection.
+                if (cancel && Libpq::loaded().cancel) {
+                    std::thread([cancel] {
+                        char error[256];
+                        Libpq::loaded().cancel(cancel.get(), error, int(sizeof error));
+                    }).detach();
+                }
             },
             [this, socket, backend] {
                 m_cutBackend = backend;
@@ -741,8 +747,7 @@ bool RepositoryConnection::serverHungUp() const
         // A notification taken off the socket here would wait in libpq until the socket stirs
         // again; the driver is asked to look now.
         if (!failed && !m_database.driver()->subscribedToNotifications().isEmpty())
-            QMetaObject::invokeMethod(m_database.driver(), "_q_handleNotification", Qt::QueuedConnection,
-                                      Q_ARG(int, socket));
+            QMetaObject::invokeMethod(m_database.driver(), "_q_handleNotification", Qt::QueuedConnection);
         return failed;
     }
     // In the clear, the first byte of the message names it: an error message before the server

@@ -87,17 +87,25 @@ void StatementGuard::watch()
                 deadline = Clock::now() + m_timeout;
                 continue;
             }
+            // Called without the lock, so that the connection's thread can go on to its next
+            // statement meanwhile; a call that comes late finds a connection that is merely idle.
             if (!cancelled) {
                 cancelled = true;
                 deadline = Clock::now() + graceAfterCancel(m_timeout);
-                if (m_cancel)
-                    m_cancel();
+                const std::function<void()> cancel = m_cancel;
+                lock.unlock();
+                if (cancel)
+                    cancel();
+                lock.lock();
                 continue;
             }
-            if (m_cut)
-                m_cut();
+            const std::function<void()> cut = m_cut;
             // Once cut, the statement fails by itself; nothing more to do for it.
             m_armed = false;
+            lock.unlock();
+            if (cut)
+                cut();
+            lock.lock();
         }
     }
 }
