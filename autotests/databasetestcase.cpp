@@ -1,5 +1,9 @@
 #include "databasetestcase.h"
 
+#include <OstivShared/documententity.h>
+#include <OstivShared/expenseentity.h>
+#include <OstivShared/organizationentity.h>
+
 #include "sqlscript.h"
 #include <OstivShared/repository.h>
 
@@ -339,4 +343,29 @@ void DatabaseTestCase::dropDatabase()
             QSqlQuery(adminConnection(QStringLiteral("postgres")))
                 .exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
+}
+
+int DatabaseTestCase::storeDocument(const QString &tag, int lines, bool withCustomer, int key)
+{
+    DocumentEntity document;
+    document.set_id(key);
+    document.set_guid(QUuid::createUuid());
+    document.set_nomer(tag);
+    if (withCustomer) {
+        OrganizationEntity customer;
+        customer.set_guid(QUuid::createUuid());
+        customer.set_name(tag);
+        document.set_zakaz(repository()->createOrganization(&customer, false));
+    }
+    const int stored = repository()->createDocument(&document, key != 0);
+    for (int i = 0; stored > 0 && i < lines; ++i) {
+        ExpenseEntity line;
+        line.set_guid(QUuid::createUuid());
+        line.set_docid(stored);
+        line.set_doc_guid(document.guid());
+        line.set_name(tag);
+        if (repository()->createExpense(&line, false) <= 0)
+            return 0;
+    }
+    return stored;
 }

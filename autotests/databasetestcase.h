@@ -88,6 +88,13 @@ protected:
     int count(const QString &from) { return scalar(QStringLiteral("SELECT count(*) FROM ") + from).toInt(); }
 
     /**
+     * Stores a document numbered @p tag with @p lines expense lines named @p tag, and when
+     * @p withCustomer a customer named @p tag that the document points to; under the key @p key,
+     * or one the database gives when it is 0. @return the document's key (0 when a write failed).
+     */
+    int storeDocument(const QString &tag, int lines, bool withCustomer = false, int key = 0);
+
+    /**
      * A second fresh database of @p engine, made from the schema like the test's own and dropped
      * after the test, with a repository on it owned by the fixture; null when that engine is not
      * available (no PostgreSQL server configured).

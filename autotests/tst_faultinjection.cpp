@@ -184,19 +184,9 @@ bool tst_FaultInjection::run(Kind kind, const QString &tag, const QByteArray &ex
     }
     case Kind::DeleteDocument: {
         // Made first in one transaction; only a document that is surely there is deleted.
-        DocumentEntity document;
-        document.set_guid(QUuid::createUuid());
-        document.set_nomer(tag);
         bool made = repository->transaction();
-        const int key = made ? repository->createDocument(&document, false) : 0;
-        for (int i = 0; made && key > 0 && i < 2; ++i) {
-            ExpenseEntity line;
-            line.set_docid(key);
-            line.set_doc_guid(document.guid());
-            line.set_name(tag);
-            made = repository->createExpense(&line, false) > 0;
-        }
-        if (!(made && key > 0 && repository->commit())) {
+        const int key = made ? storeDocument(tag, 2) : 0;
+        if (!(key > 0 && repository->commit())) {
             repository->rollback();
             return false; // nothing made, nothing to delete: counted as a failed delete of nothing
         }
@@ -262,33 +252,11 @@ void tst_FaultInjection::everyOperationIsWholeOrNothing()
     // An immediate stop keeps only what was flushed: a commit reported done must be on disk.
     QVERIFY(exec(QStringLiteral("ALTER DATABASE \"%1\" SET synchronous_commit = on").arg(databaseName())));
     QVERIFY(exec(QStringLiteral("SET synchronous_commit = on")));
-    for (int i = 0; i < FixedDocuments; ++i) {
-        DocumentEntity document;
-        document.set_guid(QUuid::createUuid());
-        document.set_nomer(QStringLiteral("fixed-%1").arg(i));
-        QVERIFY(repository()->createDocument(&document, false) > 0);
-    }
-    QByteArray exported;
-    {
-        OrganizationEntity customer;
-        customer.set_guid(QUuid::createUuid());
-        customer.set_name(QStringLiteral("import-template"));
-        DocumentEntity document;
-        document.set_guid(QUuid::createUuid());
-        document.set_nomer(QStringLiteral("import-template"));
-        document.set_zakaz(repository()->createOrganization(&customer, false));
-        const int key = repository()->createDocument(&document, false);
-        for (int i = 0; i < 3; ++i) {
-            ExpenseEntity line;
-            line.set_guid(QUuid::createUuid());
-            line.set_docid(key);
-            line.set_doc_guid(document.guid());
-            line.set_name(QStringLiteral("import-template"));
-            QVERIFY(repository()->createExpense(&line, false) > 0);
-        }
-        exported = DocumentTransfer(repository()).exportDocument(key);
-        QVERIFY(!exported.isEmpty());
-    }
+    for (int i = 0; i < FixedDocuments; ++i)
+        QVERIFY(storeDocument(QStringLiteral("fixed-%1").arg(i), 0) > 0);
+    const QByteArray exported
+        = DocumentTransfer(repository()).exportDocument(storeDocument(QStringLiteral("import-template"), 3, true));
+    QVERIFY(!exported.isEmpty());
     repository()->setResponseTimeout(1000);
 
     QList<Entry> entries;

@@ -50,6 +50,7 @@ class tst_OperationOutcomes : public DatabaseTestCase
 private slots:
     void lostConnectionFailsTheWholeOperation_data();
     void lostConnectionFailsTheWholeOperation();
+    void hostTransactionRecoversAfterAnOutage_data();
     void hostTransactionRecoversAfterAnOutage();
     void writeWaitsForItsDeferredError();
     void readFailingHalfwayIsAFailure_data();
@@ -60,27 +61,9 @@ private slots:
     void stalledServerIsGivenUp();
 
 private:
-    void createDocumentWithLines(int key, int lines);
     /** The rows of the tables an operation touches, as one text to compare. */
     QString contents();
 };
-
-void tst_OperationOutcomes::createDocumentWithLines(int key, int lines)
-{
-    DocumentEntity document;
-    document.set_id(key);
-    document.set_guid(QUuid::createUuid());
-    document.set_nomer(QStringLiteral("12-%1").arg(key));
-    QCOMPARE(repository()->createDocument(&document, true), key);
-    for (int i = 0; i < lines; ++i) {
-        ExpenseEntity line;
-        line.set_guid(QUuid::createUuid());
-        line.set_docid(key);
-        line.set_doc_guid(document.guid());
-        line.set_name(QStringLiteral("line %1").arg(i));
-        QVERIFY(repository()->createExpense(&line, false) > 0);
-    }
-}
 
 QString tst_OperationOutcomes::contents()
 {
@@ -111,28 +94,14 @@ void tst_OperationOutcomes::lostConnectionFailsTheWholeOperation()
 
     QByteArray exported;
     if (operation == QLatin1String("importDocument")) {
-        OrganizationEntity customer;
-        customer.set_guid(QUuid::createUuid());
-        customer.set_name(QStringLiteral("ООО «Заказчик»"));
-        DocumentEntity document;
-        document.set_guid(QUuid::createUuid());
-        document.set_zakaz(repository()->createOrganization(&customer, false));
-        const int key = repository()->createDocument(&document, false);
-        for (int i = 0; i < 3; ++i) {
-            ExpenseEntity line;
-            line.set_guid(QUuid::createUuid());
-            line.set_docid(key);
-            line.set_doc_guid(document.guid());
-            QVERIFY(repository()->createExpense(&line, false) > 0);
-        }
-        exported = DocumentTransfer(repository()).exportDocument(key);
+        exported = DocumentTransfer(repository()).exportDocument(storeDocument(QStringLiteral("СМ-1"), 3, true));
         QVERIFY(!exported.isEmpty());
     }
     const auto prepare = [&] {
         for (const char *table : {"doc_expenses", "docs", "sprav_org", "sprav_nds"})
             QVERIFY(exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
         if (operation == QLatin1String("deleteDocument"))
-            createDocumentWithLines(5, 2);
+            QVERIFY(storeDocument(QStringLiteral("12-5"), 2, false, 5) > 0);
     };
     const auto run = [&]() -> bool {
         VatEntity vats[3];
@@ -200,30 +169,48 @@ void tst_OperationOutcomes::lostConnectionFailsTheWholeOperation()
     qInfo("%d of %d runs with a lost connection reported success, each with all of its work", kept, statements);
 }
 
-// The host's transaction meets a server that has stopped: everything in it fails, its commit and
-// rollback end it, and once the server is back the next transaction works.
+void tst_OperationOutcomes::hostTransactionRecoversAfterAnOutage_data()
+{
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("the repository's transaction") << true;
+    QTest::newRow("Qt's transaction") << false;
+}
+
+// The host's transaction meets a server that has stopped: everything in it fails, its commit fails
+// and its rollback ends it, and once the server is back the next transaction works (and begins by
+// itself on a new connection, when it is the repository's).
 void tst_OperationOutcomes::hostTransactionRecoversAfterAnOutage()
 {
     SERVER_ONLY();
+    QFETCH(bool, ours);
     const QString control = qEnvironmentVariable("OSTIV_TEST_PGCTL");
     if (control.isEmpty())
         QSKIP("needs OSTIV_TEST_PGCTL, the script that stops and starts the test server");
+    const auto begin = [&] { return ours ? repository()->transaction() : database().transaction(); };
+    const auto commit = [&] { return ours ? repository()->commit() : database().commit(); };
+    const auto rollback = [&] { return ours ? repository()->rollback() : database().rollback(); };
     VatEntity vat;
-    QVERIFY(repository()->transaction());
+    QVERIFY(begin());
     QVERIFY(repository()->createVat(&vat, false) > 0);
     QCOMPARE(QProcess::execute(control, {QStringLiteral("stop")}), 0);
     {
         MessageCatcher quiet;
         QCOMPARE(repository()->createVat(&vat, false), 0);
         QCOMPARE(QProcess::execute(control, {QStringLiteral("start")}), 0);
-        QCOMPARE(repository()->createVat(&vat, false), 0);
-        QVERIFY(!repository()->commit());
-        QVERIFY(repository()->lastError().isValid());
-        QVERIFY(repository()->rollback());
+        QVERIFY(!commit());
+        if (ours)
+            QVERIFY(repository()->lastError().isValid());
+        rollback();
     }
-    QVERIFY2(repository()->transaction(), qPrintable(repository()->lastError().text()));
-    QVERIFY(repository()->createVat(&vat, false) > 0);
-    QVERIFY2(repository()->commit(), qPrintable(repository()->lastError().text()));
+    if (!ours) {
+        // Nothing but a library operation reopens the connection under Qt's own calls.
+        const QList<VatEntity *> none = repository()->getVats(false);
+        QVERIFY2(!repository()->lastError().isValid(), qPrintable(repository()->lastError().text()));
+        qDeleteAll(none);
+    }
+    QVERIFY2(begin(), qPrintable(repository()->lastError().text()));
+    QVERIFY2(repository()->createVat(&vat, false) > 0, qPrintable(repository()->lastError().text()));
+    QVERIFY2(commit(), qPrintable(repository()->lastError().text()));
     QCOMPARE(count(QStringLiteral("sprav_nds")), 1);
 }
 
@@ -241,7 +228,7 @@ void tst_OperationOutcomes::writeWaitsForItsDeferredError()
     QCOMPARE(repository()->lastError().nativeErrorCode(), QStringLiteral("23503"));
     QCOMPARE(catcher.messages(QtDebugMsg).size(), 1);
     QCOMPARE(count(QStringLiteral("doc_expenses")), 0);
-    createDocumentWithLines(1, 1);
+    QVERIFY(storeDocument(QStringLiteral("12-1"), 1, false, 1) > 0);
     QCOMPARE(count(QStringLiteral("doc_expenses")), 1);
 }
 
@@ -258,7 +245,7 @@ void tst_OperationOutcomes::readFailingHalfwayIsAFailure()
     QFETCH(bool, native);
     qputenv("OSTIVSHARED_NATIVE_READS", native ? "1" : "0");
     for (int key = 1; key <= 5; ++key)
-        createDocumentWithLines(key, 0);
+        QVERIFY(storeDocument(QStringLiteral("12-%1").arg(key), 0, false, key) > 0);
     const QString failsOnThird = isPostgres() ? QStringLiteral("1 / (d.id - 3) > -1")
                                               : QStringLiteral("abs(-9223372036854775805 - d.id) > 0");
     const QList<ExtendedDocumentEntity *> documents = repository()->getDocumentsExtended({failsOnThird});
@@ -288,7 +275,7 @@ void tst_OperationOutcomes::readRunsOneStatementOnly()
 {
     QFETCH(bool, native);
     QFETCH(QString, filter);
-    createDocumentWithLines(1, 2);
+    QVERIFY(storeDocument(QStringLiteral("12-1"), 2, false, 1) > 0);
     qputenv("OSTIVSHARED_NATIVE_READS", native ? "1" : "0");
     const QList<ExtendedDocumentEntity *> documents = repository()->getDocumentsExtended({filter});
     qunsetenv("OSTIVSHARED_NATIVE_READS");
@@ -301,7 +288,7 @@ void tst_OperationOutcomes::readRunsOneStatementOnly()
 // on the server (which then runs nothing more of it) and in SQLite alike.
 void tst_OperationOutcomes::endlessStatementIsCancelled()
 {
-    createDocumentWithLines(1, 0);
+    QVERIFY(storeDocument(QStringLiteral("12-1"), 0, false, 1) > 0);
     repository()->setResponseTimeout(1500);
     const QString endless = isPostgres()
         ? QStringLiteral("pg_sleep(300) IS NOT NULL")

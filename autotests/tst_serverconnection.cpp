@@ -227,15 +227,16 @@ void tst_ServerConnection::silentServerIsNotWaitedForOnEveryCall()
     qputenv("PGCONNECT_TIMEOUT", "2");
     Repository repository(DatabaseEngine::PostgreSql, QStringLiteral("127.0.0.1"), silent.serverPort(),
                           QStringLiteral("nobody"), QString(), QStringLiteral("nothing"));
-    qunsetenv("PGCONNECT_TIMEOUT");
     QElapsedTimer timer;
     timer.start();
     for (int call = 0; call < 5; ++call) {
         QVERIFY(repository.getVats(false).isEmpty());
         QVERIFY(repository.lastError().isValid());
     }
-    qInfo("five reads after the failed open took %lld ms", timer.elapsed());
-    QVERIFY(timer.elapsed() < 1500);
+    const qint64 elapsed = timer.elapsed();
+    qunsetenv("PGCONNECT_TIMEOUT");
+    qInfo("five reads after the failed open took %lld ms", elapsed);
+    QVERIFY(elapsed < 1500);
 }
 
 // Over TCP the connection speaks TLS, and the bytes of a notification waiting on the socket are a

@@ -446,20 +446,21 @@ QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, 
         if (effect == Effect::Writes) {
             // A write is over only once its last result is in: the server reports a deferred
             // constraint, or a failed commit of the statement's own, after the rows it returned.
+            // The driver's rows come one at a time, and on the server the rest of the results
+            // after them: read to the end, libpq also knows the transaction's state again.
             if (returned)
                 *returned = query->next() ? query->value(0) : QVariant();
-            if (m_server) {
-                if (const std::optional<QSqlError> failure = drainResults()) {
-                    query->finish();
-                    return {false, true, *failure};
-                }
-            } else if (query->isSelect()) {
+            std::optional<QSqlError> failure;
+            if (query->isSelect()) {
                 while (query->next()) { }
-                if (query->lastError().isValid()) {
-                    const QSqlError failure = query->lastError();
-                    query->finish();
-                    return {false, true, failure};
-                }
+                if (query->lastError().isValid())
+                    failure = query->lastError();
+            }
+            if (!failure && m_server)
+                failure = drainResults();
+            if (failure) {
+                query->finish();
+                return {false, true, *failure};
             }
         }
         result = query.get();
