@@ -2,7 +2,8 @@
 // backends ended every 50-200 ms, the server restarted (fast and immediate), backends stopped for
 // seconds, the server away for seconds. Every operation's report is kept, and at the end the
 // database is checked against them: nothing reported done may be missing (lost), nothing reported
-// failed may be there (phantom), and no call may wait long.
+// failed may be there (phantom), and no call may wait long. A lone write that lost its connection
+// after it was sent fails saying its outcome is unknown (counted apart): either outcome is then true.
 //
 // OSTIV_FAULT_SECONDS sets how long each kind of fault runs (6 s by default, for CI).
 
@@ -41,6 +42,7 @@ struct Entry
     Kind kind;
     QString tag;
     bool ok;
+    bool unknown; // failed, saying that whether it was applied is unknown
 };
 
 struct Tally
@@ -50,6 +52,7 @@ struct Tally
     int present = 0;
     int lost = 0;
     int phantom = 0;
+    int unknown = 0;
 };
 
 // What misbehaves, from a thread of its own with its own connection.
@@ -281,7 +284,8 @@ void tst_FaultInjection::everyOperationIsWholeOrNothing()
                 longest = call.elapsed();
                 longestWhat = QLatin1String(KindNames[int(kind)]);
             }
-            entries.append({kind, tag, ok});
+            entries.append({kind, tag, ok,
+                            !ok && repository()->lastError().text().contains(QLatin1String("is unknown"))});
             if (kind == Kind::Read && ok != (readSize == FixedDocuments))
                 ++partialReads;
             if (kind == Kind::Read && !ok && readSize != 0)
@@ -326,19 +330,24 @@ void tst_FaultInjection::everyOperationIsWholeOrNothing()
         tally.present += done;
         if (entry.ok && !done)
             ++tally.lost;
-        if (!entry.ok && present != none)
+        if (!entry.ok && present != none && !entry.unknown)
             ++tally.phantom;
+        // Said to be unknown: either outcome is true, but not half of one.
+        if (entry.unknown && present != none && !done)
+            ++tally.phantom;
+        tally.unknown += entry.unknown;
     }
     tallies[Kind::Read].lost = partialReads;
 
     Tally total;
     qInfo("%s, %d s, %d fault events; the longest call took %lld ms (%s)", qPrintable(fault), seconds, chaosEvents,
           longest, qPrintable(longestWhat));
-    qInfo("%-24s %9s %6s %6s %8s %5s %8s", "operation", "attempted", "ok", "failed", "present", "lost", "phantom");
+    qInfo("%-24s %9s %6s %6s %8s %5s %8s %8s", "operation", "attempted", "ok", "failed", "present", "lost", "phantom",
+          "unknown");
     for (int kind = 0; kind < KindCount; ++kind) {
         const Tally &tally = tallies[Kind(kind)];
-        qInfo("%-24s %9d %6d %6d %8d %5d %8d", KindNames[kind], tally.attempted, tally.ok, tally.attempted - tally.ok,
-              tally.present, tally.lost, tally.phantom);
+        qInfo("%-24s %9d %6d %6d %8d %5d %8d %8d", KindNames[kind], tally.attempted, tally.ok,
+              tally.attempted - tally.ok, tally.present, tally.lost, tally.phantom, tally.unknown);
         total.lost += tally.lost;
         total.phantom += tally.phantom;
         total.attempted += tally.attempted;

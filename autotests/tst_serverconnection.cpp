@@ -110,7 +110,8 @@ void tst_ServerConnection::writeCutOffWhileRunningIsNotRepeated()
     VatEntity vat;
     MessageCatcher catcher;
     QCOMPARE(repository()->createVat(&vat, false), 0);
-    QVERIFY(repository()->lastError().isValid());
+    QVERIFY2(repository()->lastError().text().contains(QLatin1String("whether the write was applied is unknown")),
+             qPrintable(repository()->lastError().text()));
     QCOMPARE(catcher.messages(QtDebugMsg).size(), 1);
 
     QCOMPARE(scalar(QStringLiteral("SELECT last_value FROM insert_attempts")).toInt(), 1);

@@ -249,6 +249,9 @@ QStringList SharedDatabaseHelpers::getPostgresDatabases(const QString &host, int
                 }
                 while (query.next())
                     databases.append(query.value(0).toString());
+                // A listing that broke off is no listing.
+                if (query.lastError().isValid())
+                    databases.clear();
             }
             db.close();
         } else {

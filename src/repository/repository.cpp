@@ -243,12 +243,11 @@ void Repository::createEntities(const QList<BaseEntity *> &entities, bool includ
 QStringList Repository::getTables() const
 {
     QStringList tables;
-    QSqlQuery query(m_database);
     const QString sql = SelectTables.arg(quoteSqlLiteral(m_database.databaseName()));
-    if (m_connection->run(query, sql, RepositoryConnection::Effect::Reads)) {
-        while (query.next())
-            tables.append(query.value(0).toString());
-    }
+    if (!forEachRow(
+            *m_connection, sql, [&tables](const QSqlRecord &) { tables.clear(); },
+            [&tables](const QSqlQuery &row) { tables.append(row.value(0).toString()); }))
+        tables.clear();
     qCDebug(lcRepository).noquote() << m_database.lastError().text();
     return tables;
 }

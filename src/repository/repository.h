@@ -62,7 +62,10 @@ class VatEntity;
  *
  * On a server, a connection that was lost (the backend was ended, the server restarted) is opened
  * again by the next operation, which then runs; while the server is away, operations fail at once.
- * A write that failed while the connection went down is never run twice, and nothing of an
+ * A write that failed while the connection went down is never run twice; when it ran on its own
+ * (outside any transaction) and the connection was lost after it was sent, lastError() says that
+ * whether it was applied is unknown, since the server may have committed it before the answer was
+ * lost. Nothing of an
  * operation of several statements, or of a transaction, is finished on a new connection: it fails,
  * with lastError() telling of the lost connection. Open host transactions with transaction() to
  * have the same for them: their commit() then fails, and the next transaction() starts afresh as

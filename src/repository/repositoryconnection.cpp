@@ -184,6 +184,8 @@ const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_inte
 
 RepositoryConnectionTesting::StatementHook statementHook = nullptr;
 
+const auto UnknownOutcomeText = QLatin1String("the connection to the server was lost while it ran the write: "
+                                              "whether the write was applied is unknown");
 const auto LostText = QLatin1String("the connection to the server was lost: nothing more of this transaction or "
                                     "operation runs, and none of its changes are kept");
 } // namespace
@@ -334,9 +336,16 @@ bool RepositoryConnection::runStatement(Effect effect, const std::function<Attem
         }
         if (result.ok)
             return true;
-        m_statementError = result.error;
-        fail(result.error);
-        if (!noticeLoss(result.error, transactionWasOpen))
+        const bool lost = noticeLoss(result.error, transactionWasOpen);
+        // A write of its own (no transaction around it) that lost its connection after it was sent
+        // may have been committed before the answer was lost; only a transaction's outcome can be
+        // looked up afterwards. The failure says so rather than claim that nothing happened.
+        m_statementError = lost && effect == Effect::Writes && result.reachedServer && !transactionWasOpen
+            ? QSqlError(UnknownOutcomeText, result.error.databaseText(), QSqlError::ConnectionError,
+                        result.error.nativeErrorCode())
+            : result.error;
+        fail(m_statementError);
+        if (!lost)
             return false;
         const bool repeatable = effect == Effect::Reads || !result.reachedServer;
         if (!firstAttempt || transactionWasOpen || !repeatable) {
