@@ -147,10 +147,10 @@ public:
      */
     int responseTimeout() const;
     /**
-     * Sets the longest wait for a statement to @p msecs. Past it the statement is cancelled (on the
-     * server, which stops it; SQLite interrupts it) and fails; a server that does not answer even
-     * the cancel within a few seconds more has its connection dropped, and the operation fails as
-     * on a lost connection. A list read that keeps receiving rows is not cut off. Opening a server
+     * Sets the longest wait for a statement to @p msecs. Shortly before it (a quarter of it, at
+     * most 10 s) the statement is cancelled (on the server, which stops it; SQLite interrupts it)
+     * and fails; a server that does not answer even the cancel by the limit has its connection
+     * dropped, and the operation fails as on a lost connection. A list read that keeps receiving rows is not cut off. Opening a server
      * connection is bounded separately, by connect_timeout (10 s unless PGCONNECT_TIMEOUT says
      * otherwise); after an open that failed by that timeout, operations fail at once for as long
      * (at most 30 s) instead of waiting again.

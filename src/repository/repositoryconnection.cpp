@@ -350,8 +350,10 @@ bool RepositoryConnection::runStatement(Effect effect, const std::function<Attem
         const bool repeatable = effect == Effect::Reads || !result.reachedServer;
         if (!firstAttempt || transactionWasOpen || !repeatable) {
             // Reopened now, so that what the host runs next, its commit or rollback included, meets
-            // the new connection rather than the dead one.
-            ensureOpen();
+            // the new connection rather than the dead one; but not after the guard gave up on a
+            // server that stopped answering, which would only add the connect timeout to the wait.
+            if (m_cutBackend == 0)
+                ensureOpen();
             return false;
         }
         // The failure that led here is not the operation's error if the second run succeeds.

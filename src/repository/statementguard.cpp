@@ -4,11 +4,11 @@
 
 namespace {
 using Clock = StatementGuard::Clock;
-// After a cancel, a server that works answers within moments; one that does not is not answering
-// at all. The grace is short beside the timeout, yet long enough for a busy machine.
+// The cancel goes out this long before the timeout, so that the whole wait stays within it: a
+// server that works answers a cancel within moments; one that does not is not answering at all.
 std::chrono::milliseconds graceAfterCancel(std::chrono::milliseconds timeout)
 {
-    return std::min(std::max(timeout / 4, std::chrono::milliseconds(1000)), std::chrono::milliseconds(10000));
+    return std::min(std::max(timeout / 4, std::chrono::milliseconds(250)), std::chrono::milliseconds(10000));
 }
 } // namespace
 
@@ -76,7 +76,7 @@ void StatementGuard::watch()
         const quint64 generation = m_generation;
         quint64 seen = m_progress.load(std::memory_order_relaxed);
         bool cancelled = false;
-        Clock::time_point deadline = m_armedAt + m_timeout;
+        Clock::time_point deadline = m_armedAt + m_timeout - graceAfterCancel(m_timeout);
         while (!m_stopping && m_armed && m_generation == generation) {
             if (m_changed.wait_until(lock, deadline) != std::cv_status::timeout)
                 continue;
@@ -84,7 +84,7 @@ void StatementGuard::watch()
             if (now != seen) {
                 seen = now;
                 cancelled = false;
-                deadline = Clock::now() + m_timeout;
+                deadline = Clock::now() + m_timeout - graceAfterCancel(m_timeout);
                 continue;
             }
             // Called without the lock, so that the connection's thread can go on to its next

@@ -15,10 +15,10 @@
 /**
  * Bounds the wait for one statement: the connection's thread is blocked inside the driver, so the
  * guard watches from a thread of its own. When the engine has given nothing (no answer, no row) for
- * the timeout, the guard calls the armed cancel, which asks the engine to stop the statement (the
- * server cancels it, SQLite interrupts it); when even that goes unanswered for the grace period (a
- * server that has stopped answering altogether), it calls cut, which ends the connection under the
- * driver so that the statement fails as a lost connection. Both are called on the guard's thread
+ * most of the timeout, the guard calls the armed cancel, which asks the engine to stop the
+ * statement (the server cancels it, SQLite interrupts it); when even that goes unanswered until the
+ * timeout (a server that has stopped answering altogether), it calls cut, which ends the
+ * connection under the driver so that the statement fails as a lost connection. Both are called on the guard's thread
  * and must be safe there: libpq's PQcancel, shutdown() of a socket, sqlite3_interrupt.
  */
 class StatementGuard
