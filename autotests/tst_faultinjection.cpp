@@ -298,7 +298,12 @@ void tst_FaultInjection::everyOperationIsWholeOrNothing()
     std::system(qPrintable(control + QStringLiteral(" start >/dev/null 2>&1")));
     repository()->setResponseTimeout(60000);
     // Back: the repository's next read works once its connection is new.
-    QTRY_VERIFY_WITH_TIMEOUT(!repository()->getVats(false).isEmpty() || !repository()->lastError().isValid(), 20000);
+    const auto readsAgain = [this] {
+        const QList<VatEntity *> vats = repository()->getVats(false);
+        qDeleteAll(vats);
+        return !repository()->lastError().isValid();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readsAgain(), 20000);
 
     const QHash<QString, int> vats = rowsByTag(QStringLiteral("sprav_nds"), QStringLiteral("name"));
     const QHash<QString, int> documents = rowsByTag(QStringLiteral("docs"), QStringLiteral("nomer"));

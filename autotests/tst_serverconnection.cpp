@@ -269,7 +269,7 @@ void tst_ServerConnection::idleCheckKeepsAHealthyTlsConnection()
     QVERIFY(exec(QStringLiteral("NOTIFY ostiv_test")));
     // No event loop runs until the repository's next call: the notification waits on its socket.
     QThread::msleep(300);
-    const QList<VatEntity *> vats = repository.getVats(false);
+    qDeleteAll(repository.getVats(false));
     QVERIFY2(!repository.lastError().isValid(), qPrintable(repository.lastError().text()));
     QCOMPARE(backend(), before);
     QTRY_COMPARE(received, QStringList {QStringLiteral("ostiv_test")});
