@@ -65,9 +65,8 @@ class VatEntity;
  * A write that failed while the connection went down is never run twice; when it ran on its own
  * (outside any transaction) and the connection was lost after it was sent, lastError() says that
  * whether it was applied is unknown, since the server may have committed it before the answer was
- * lost. Nothing of an
- * operation of several statements, or of a transaction, is finished on a new connection: it fails,
- * with lastError() telling of the lost connection. Open host transactions with transaction() to
+ * lost. Nothing of an operation of several statements, or of a transaction, is finished on a new
+ * connection: it fails, with lastError() telling of the lost connection. Open host transactions with transaction() to
  * have the same for them: their commit() then fails, and the next transaction() starts afresh as
  * soon as the server is back. A transaction opened through database() directly is replaced on the
  * new connection by an aborted one until the host rolls back, so that its commit fails as well;
