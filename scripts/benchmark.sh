@@ -10,8 +10,10 @@ scripts/build.sh
 source scripts/pgcluster.sh
 trap pg_cluster_stop EXIT
 pg_cluster_start
+# Run, not exec'd: the trap above must still stop the cluster afterwards.
 if [ "${1:-}" = writes ]; then
     shift
-    exec "${OSTIV_BUILD_DIR:-build}/benchmarks/writes/bench_writes" "$@"
+    "${OSTIV_BUILD_DIR:-build}/benchmarks/writes/bench_writes" "$@"
+    exit
 fi
 "${OSTIV_BUILD_DIR:-build}/benchmarks/listread/bench_listread" "$@"
