@@ -242,12 +242,8 @@ void Repository::createEntities(const QList<BaseEntity *> &entities, bool includ
 
 QStringList Repository::getTables() const
 {
-    QStringList tables;
-    const QString sql = SelectTables.arg(quoteSqlLiteral(m_database.databaseName()));
-    if (!forEachRow(
-            *m_connection, sql, [&tables](const QSqlRecord &) { tables.clear(); },
-            [&tables](const QSqlQuery &row) { tables.append(row.value(0).toString()); }))
-        tables.clear();
+    const QStringList tables
+        = readFirstColumn<QString>(*m_connection, SelectTables.arg(quoteSqlLiteral(m_database.databaseName())));
     qCDebug(lcRepository).noquote() << m_database.lastError().text();
     return tables;
 }
@@ -327,16 +323,6 @@ void Repository::forEachRecord(const QSqlDatabase &database, const QString &sql,
             record.setValue(i, query.value(i));
         callback(record);
     }
-}
-
-QList<int> RepositoryStatements::readKeys(RepositoryConnection &connection, const QString &sql)
-{
-    QList<int> keys;
-    if (!forEachRow(
-            connection, sql, [&keys](const QSqlRecord &) { keys.clear(); },
-            [&keys](const QSqlQuery &row) { keys.append(row.value(0).toInt()); }))
-        keys.clear();
-    return keys;
 }
 
 void RepositoryStatements::reportFailure(const QSqlError &error)

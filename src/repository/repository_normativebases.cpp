@@ -292,13 +292,7 @@ bool Repository::setNormativeParameter(unsigned char base, const QString &name, 
 
 QStringList Repository::getNormativeParameterValues(unsigned char base, int nd, int index) const
 {
-    QStringList values;
-    if (!forEachRow(
-            *m_connection, SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index),
-            [&values](const QSqlRecord &) { values.clear(); },
-            [&values](const QSqlQuery &row) { values.append(row.value(0).toString()); }))
-        values.clear();
-    return values;
+    return readFirstColumn<QString>(*m_connection, SelectParameterValues.arg(tableOf(base, Prices)).arg(nd).arg(index));
 }
 
 bool Repository::insertNormativeParameter(unsigned char base, const QString &name, const QString &value) const

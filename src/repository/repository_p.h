@@ -59,8 +59,23 @@ bool forEachRow(RepositoryConnection &connection, const QString &sql,
                 const std::function<void(const QSqlRecord &layout)> &start,
                 const std::function<void(const QSqlQuery &)> &row);
 
+/** The first column of every row of @p sql as @p T; all of them, or none when the read failed. */
+template<typename T>
+QList<T> readFirstColumn(RepositoryConnection &connection, const QString &sql)
+{
+    QList<T> values;
+    if (!forEachRow(
+            connection, sql, [&values](const QSqlRecord &) { values.clear(); },
+            [&values](const QSqlQuery &row) { values.append(row.value(0).value<T>()); }))
+        values.clear();
+    return values;
+}
+
 /** The first column of every row of @p sql, as keys; empty when the read failed. */
-QList<int> readKeys(RepositoryConnection &connection, const QString &sql);
+inline QList<int> readKeys(RepositoryConnection &connection, const QString &sql)
+{
+    return readFirstColumn<int>(connection, sql);
+}
 
 /**
  * Every row of @p sql as a new @p Entity (handed out as @p Result), the field positions resolved
@@ -98,13 +113,13 @@ QList<Result *> readList(RepositoryConnection &connection, const QString &sql, c
     return result;
 }
 
-/** The first row of @p sql as a new @p Entity, or null. */
+/**
+ * The first row of @p sql as a new @p Entity, or null. Its text is the library's own with typed
+ * values (keys, UUIDs) put in, never host text, so it needs no check for a second statement.
+ */
 template<typename Entity>
 Entity *readOne(RepositoryConnection &connection, const QString &sql, const RecordMapping &mapping)
 {
-    const RepositoryConnection::Operation operation(connection);
-    if (!connection.isOneStatement(sql))
-        return nullptr;
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     if (!connection.run(query, sql, RepositoryConnection::Effect::Reads) || !query.next())

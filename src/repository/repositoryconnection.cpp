@@ -3,9 +3,9 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlDriver>
-#include <QThread>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QThread>
 #include <QVariant>
 
 #include <deque>
@@ -32,7 +32,6 @@ struct Libpq
     Status socket = nullptr; // PQsocket: the connection's socket, -1 without one
     Status sslInUse = nullptr; // PQsslInUse
     Status consumeInput = nullptr; // PQconsumeInput: 0 when the connection failed
-    Status isBusy = nullptr; // PQisBusy
     void *(*getResult)(const void *connection) = nullptr;
     int (*resultStatus)(const void *result) = nullptr; // PGRES_BAD_RESPONSE 5, PGRES_FATAL_ERROR 7
     void (*clear)(void *result) = nullptr;
@@ -54,7 +53,6 @@ struct Libpq
             take(functions.socket, "PQsocket");
             take(functions.sslInUse, "PQsslInUse");
             take(functions.consumeInput, "PQconsumeInput");
-            take(functions.isBusy, "PQisBusy");
             take(functions.getResult, "PQgetResult");
             take(functions.resultStatus, "PQresultStatus");
             take(functions.clear, "PQclear");
@@ -177,9 +175,9 @@ const auto AbortLostTransaction
 // The transaction's id before its COMMIT, and afterwards, on a new connection, what became of it.
 const auto CurrentTransactionId = QStringLiteral("SELECT txid_current()");
 const auto TransactionOutcome = QStringLiteral("SELECT txid_status(%1)");
+const auto EndBackend = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = %1");
 // A backend whose client has gone notices it while a statement runs, instead of running it to the
 // end for nobody. Servers before 14 know no such setting and refuse it, which changes nothing.
-const auto EndBackend = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = %1");
 const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
 
 RepositoryConnectionTesting::StatementHook statementHook = nullptr;
@@ -197,13 +195,24 @@ RepositoryConnection::RepositoryConnection(const QSqlDatabase &database, bool re
     , m_responseTimeout(DefaultResponseTimeout)
     , m_lost(m_server && reopenWhenClosed && !database.isOpen())
 {
-    if (m_lost) {
-        m_openError = database.lastError();
-        if (openWaitedMsecs >= SlowOpenMsecs)
-            m_retryOpenAfter.setRemainingTime(std::min(openWaitedMsecs, LongestOpenBackOffMsecs));
-    } else if (m_server && reopenWhenClosed) {
+    if (m_lost)
+        openFailed(openWaitedMsecs);
+    else if (m_server && reopenWhenClosed)
         QSqlQuery(m_database).exec(WatchForGoneClient);
-    }
+}
+
+void RepositoryConnection::openFailed(qint64 waitedMsecs)
+{
+    m_openError = m_database.lastError();
+    m_retryOpenAfter = QDeadlineTimer(waitedMsecs >= SlowOpenMsecs ? std::min(waitedMsecs, LongestOpenBackOffMsecs) : 0);
+}
+
+bool RepositoryConnection::inTransaction()
+{
+    const Transaction state = transaction();
+    if (state != Transaction::Unknown)
+        m_knownInTransaction = state == Transaction::Open;
+    return m_ownTransaction || m_hostTransaction || m_knownInTransaction;
 }
 
 RepositoryConnection::~RepositoryConnection() = default;
@@ -325,10 +334,7 @@ bool RepositoryConnection::runStatement(Effect effect, const std::function<Attem
         }
         if (!open)
             return false;
-        const Transaction state = transaction();
-        if (state != Transaction::Unknown)
-            m_knownInTransaction = state == Transaction::Open;
-        const bool transactionWasOpen = m_ownTransaction || m_hostTransaction || m_knownInTransaction;
+        const bool transactionWasOpen = inTransaction();
         Attempt result;
         {
             const std::unique_ptr<StatementGuard::Watch> watching = watch();
@@ -525,8 +531,6 @@ bool RepositoryConnection::commitTransaction()
         return false;
     // The answer was lost with the connection: the commit may or may not have happened. A new
     // connection asks the server, which remembers every transaction's outcome.
-    const int opens = m_opens;
-    const bool unitLost = std::exchange(m_unitLost, false);
     QString outcome;
     for (int tries = 0; tries < 50 && ensureOpen(); ++tries) {
         QSqlQuery status(m_database);
@@ -538,8 +542,6 @@ bool RepositoryConnection::commitTransaction()
             break;
         QThread::msleep(100);
     }
-    m_unitLost = unitLost;
-    Q_UNUSED(opens)
     if (outcome == QLatin1String("committed")) {
         m_lastError = QSqlError();
         return true;
@@ -655,10 +657,8 @@ bool RepositoryConnection::rollbackHostTransaction()
 bool RepositoryConnection::ensureOpen()
 {
     if (!m_lost && m_server && serverHungUp()) {
-        const Transaction state = transaction();
         markLost(QSqlError(QString(), QStringLiteral("the server closed the connection"), QSqlError::ConnectionError),
-                 m_ownTransaction || m_hostTransaction || state == Transaction::Open
-                       || (state == Transaction::Unknown && m_knownInTransaction));
+                 inTransaction());
     }
     if (m_lost) {
         // A server that let the last open wait long is not waited for again at once.
@@ -673,11 +673,7 @@ bool RepositoryConnection::ensureOpen()
         QElapsedTimer opening;
         opening.start();
         if (!m_database.open()) {
-            m_openError = m_database.lastError();
-            const qint64 waited = opening.elapsed();
-            m_retryOpenAfter = waited >= SlowOpenMsecs
-                ? QDeadlineTimer(std::min(waited, LongestOpenBackOffMsecs))
-                : QDeadlineTimer(0);
+            openFailed(opening.elapsed());
             // The host learns of its lost transaction from this failure and from its commit on the
             // closed connection; a transaction put in its place later could never be ended.
             if (!m_hostTransaction)
@@ -801,9 +797,6 @@ void RepositoryConnection::markLost(const QSqlError &error, bool transactionWasO
     if (m_unitDepth > 0 || m_ownTransaction)
         m_unitLost = true;
     if (transactionWasOpen && !m_ownTransaction)
-        m_hostTransactionLost = true;
-    // Inside a unit of its own inside the host's transaction, both are lost.
-    if (m_ownTransaction && m_hostTransaction)
         m_hostTransactionLost = true;
 }
 

@@ -177,6 +177,13 @@ private:
      */
     bool commitTransaction();
     bool ensureOpen();
+    /** Keeps why the open failed, and holds further opens back when it waited @p waitedMsecs long. */
+    void openFailed(qint64 waitedMsecs);
+    /**
+     * Whether a transaction is open: the library's own or the host's, or one libpq tells of (the
+     * last state it told is kept for when it cannot tell, as on a connection that just broke).
+     */
+    bool inTransaction();
     /** Drops the kept statements, or the one of @p sql. */
     void dropKeptStatements(const QString &sql = QString());
     Transaction transaction() const;

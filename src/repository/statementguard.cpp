@@ -8,7 +8,8 @@ using Clock = StatementGuard::Clock;
 // server that works answers a cancel within moments; one that does not is not answering at all.
 std::chrono::milliseconds graceAfterCancel(std::chrono::milliseconds timeout)
 {
-    return std::min(std::max(timeout / 4, std::chrono::milliseconds(250)), std::chrono::milliseconds(10000));
+    const auto grace = std::min(std::max(timeout / 4, std::chrono::milliseconds(250)), std::chrono::milliseconds(10000));
+    return std::min(grace, timeout / 2);
 }
 } // namespace
 
