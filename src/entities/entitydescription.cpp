@@ -4,7 +4,6 @@
 #include "sqlquoting_p.h"
 
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
@@ -83,30 +82,30 @@ void EntityDescription::bindByName(QSqlQuery &query, const QObject *object, bool
     });
 }
 
-void EntityDescription::bindInOrder(QSqlQuery &query, const QObject *object, bool includeKey) const
+void EntityDescription::valuesInOrder(QVector<QVariant> &values, const QObject *object, bool includeKey) const
 {
     int position = 0;
     forEachColumn(includeKey, [&](const Column &column) {
-        query.bindValue(position++, storedValue(column.property.read(object)));
+        if (position < values.size())
+            values[position] = storedValue(column.property.read(object));
+        ++position;
     });
 }
 
-void EntityDescription::bindStatement(QSqlQuery &query, const QObject *object, const QString &sql,
-                                      std::initializer_list<std::pair<const char *, const char *>> aliases) const
+void EntityDescription::statementValues(QVector<QVariant> &values, const QObject *object, const QString &sql,
+                                        const QVector<QString> &placeholders,
+                                        std::initializer_list<std::pair<const char *, const char *>> aliases) const
 {
     QVector<int> plan;
     {
         QMutexLocker lock(&m_mutex);
         auto cached = m_statementPlans.constFind(sql);
         if (cached == m_statementPlans.constEnd()) {
-            static const QRegularExpression placeholderPattern(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
             QVector<int> properties;
-            QRegularExpressionMatchIterator it = placeholderPattern.globalMatch(sql);
-            while (it.hasNext()) {
-                const QRegularExpressionMatch match = it.next();
-                QByteArray name = match.capturedRef(1).toLatin1();
+            for (const QString &placeholder : placeholders) {
+                QByteArray name = placeholder.mid(1).toLatin1();
                 for (const auto &alias : aliases) {
-                    if (match.capturedRef(0) == QLatin1String(alias.first))
+                    if (placeholder == QLatin1String(alias.first))
                         name = alias.second;
                 }
                 // Declared properties only: a dynamic property set on the object is not a column.
@@ -116,9 +115,9 @@ void EntityDescription::bindStatement(QSqlQuery &query, const QObject *object, c
         }
         plan = *cached;
     }
-    for (int position = 0; position < plan.size(); ++position) {
+    for (int position = 0; position < plan.size() && position < values.size(); ++position) {
         const int index = plan.at(position);
-        query.bindValue(position, index < 0 ? QVariant() : storedValue(m_meta->property(index).read(object)));
+        values[position] = index < 0 ? QVariant() : storedValue(m_meta->property(index).read(object));
     }
 }
 

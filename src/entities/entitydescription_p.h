@@ -46,17 +46,18 @@ public:
 
     /** Binds @p object's columns to the placeholders of their names, as the text of insertStatement() names them. */
     void bindByName(QSqlQuery &query, const QObject *object, bool includeKey, Uuids uuids) const;
-    /** Binds the same values by position: the fast form for a statement prepared from insertStatement(). */
-    void bindInOrder(QSqlQuery &query, const QObject *object, bool includeKey) const;
+    /** The same values by position: for a statement made from insertStatement(). */
+    void valuesInOrder(QVector<QVariant> &values, const QObject *object, bool includeKey) const;
 
     /**
-     * Binds by position the placeholders of @p sql (an UPDATE written with :name placeholders) from
-     * the declared properties of those names; a placeholder that differs from its property's name
-     * is listed in @p aliases, e.g. {{":gr", "Group"}}. One without a property is bound as null.
-     * The plan is worked out once per statement text.
+     * The values by position of the placeholders @p placeholders of @p sql (an UPDATE written with
+     * :name placeholders, taken apart by the caller) from the declared properties of those names; a
+     * placeholder that differs from its property's name is listed in @p aliases, e.g.
+     * {{":gr", "Group"}}. One without a property is null. The plan is worked out once per statement text.
      */
-    void bindStatement(QSqlQuery &query, const QObject *object, const QString &sql,
-                       std::initializer_list<std::pair<const char *, const char *>> aliases) const;
+    void statementValues(QVector<QVariant> &values, const QObject *object, const QString &sql,
+                         const QVector<QString> &placeholders,
+                         std::initializer_list<std::pair<const char *, const char *>> aliases) const;
 
     /** The columns' properties, in declaration order: what the INSERT writes. */
     QVector<QMetaProperty> columnProperties() const;

@@ -272,10 +272,11 @@ private:
 
     bool updateType(RepositoryConnection &connection)
     {
-        return connection.runPrepared(UpdateDocumentType, RepositoryConnection::Effect::Writes, [&](QSqlQuery &query) {
-            query.bindValue(QStringLiteral(":type"), document->type());
-            query.bindValue(QStringLiteral(":id"), document->id());
-        }) != nullptr;
+        return bool(connection.runPrepared(UpdateDocumentType, RepositoryConnection::Effect::Writes,
+                                           [&](StatementValues &values) {
+                                               values.set(QLatin1String(":type"), document->type());
+                                               values.set(QLatin1String(":id"), document->id());
+                                           }));
     }
 
     // The lines become those of the file: matched ones updated in place, so that importing the

@@ -45,20 +45,16 @@ QString serverConnectOptions()
 int insertEntity(RepositoryConnection &connection, const BaseEntity *entity, const QString &tableName,
                  bool includePrimaryKey, bool report)
 {
-    // The statement is prepared once per table and kept; the values are bound by position.
     const EntityDescription &description = EntityDescription::of(entity);
-    QVariant key;
-    QSqlQuery *query = connection.runPrepared(
+    const std::optional<RepositoryConnection::Outcome> outcome = connection.runPrepared(
         description.insertStatement(tableName, includePrimaryKey, true), RepositoryConnection::Effect::Writes,
-        [&](QSqlQuery &q) { description.bindInOrder(q, entity, includePrimaryKey); }, &key);
-    if (query) {
-        // SQLite keeps the write transaction of a RETURNING statement open until it is finished.
-        query->finish();
-        if (key.isValid())
-            return key.toInt();
+        [&](StatementValues &values) { description.valuesInOrder(values.byPosition(), entity, includePrimaryKey); });
+    if (outcome && !outcome->firstRow.isEmpty())
+        return outcome->firstRow.value(0).toInt();
+    if (report) {
+        // A statement that ran but gave no key is reported like a failure, with no error to tell.
+        RepositoryStatements::reportFailure(outcome ? QSqlError() : connection.statementError());
     }
-    if (report)
-        RepositoryStatements::reportFailure(query ? query->lastError() : connection.statementError());
     return 0;
 }
 
@@ -338,26 +334,28 @@ bool RepositoryStatements::updateFromProperties(RepositoryConnection &connection
     if (!entity)
         return false;
     const EntityDescription &description = EntityDescription::of(entity);
-    if (connection.runPrepared(sql, RepositoryConnection::Effect::Writes,
-                               [&](QSqlQuery &q) { description.bindStatement(q, entity, sql, aliases); }))
+    if (connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [&](StatementValues &values) {
+            description.statementValues(values.byPosition(), entity, sql, values.text().placeholders(), aliases);
+        }))
         return true;
     reportFailure(connection.statementError());
     return false;
 }
 
 namespace {
-QSqlQuery *execPrepared(RepositoryConnection &connection, const QString &sql, RepositoryStatements::BoundValues values)
+std::optional<RepositoryConnection::Outcome> execPrepared(RepositoryConnection &connection, const QString &sql,
+                                                          RepositoryStatements::BoundValues values)
 {
-    return connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [values](QSqlQuery &q) {
+    return connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [values](StatementValues &bound) {
         for (const auto &value : values)
-            q.bindValue(QLatin1String(value.first), EntityDescription::storedValue(value.second));
+            bound.set(QLatin1String(value.first), EntityDescription::storedValue(value.second));
     });
 }
 } // namespace
 
 bool RepositoryStatements::execBound(RepositoryConnection &connection, const QString &sql, BoundValues values)
 {
-    return execPrepared(connection, sql, values);
+    return bool(execPrepared(connection, sql, values));
 }
 
 bool RepositoryStatements::execBoundReported(RepositoryConnection &connection, const QString &sql, BoundValues values)
@@ -370,11 +368,11 @@ bool RepositoryStatements::execBoundReported(RepositoryConnection &connection, c
 
 bool RepositoryStatements::execBoundChanging(RepositoryConnection &connection, const QString &sql, BoundValues values)
 {
-    const QSqlQuery *query = execPrepared(connection, sql, values);
-    return query && query->numRowsAffected() > 0;
+    const std::optional<RepositoryConnection::Outcome> outcome = execPrepared(connection, sql, values);
+    return outcome && outcome->rowsAffected > 0;
 }
 
 bool RepositoryStatements::execDirect(RepositoryConnection &connection, const QString &sql)
 {
-    return connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [](QSqlQuery &) {});
+    return bool(connection.runPrepared(sql, RepositoryConnection::Effect::Writes, [](StatementValues &) {}));
 }

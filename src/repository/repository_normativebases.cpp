@@ -94,18 +94,13 @@ const auto UpdateParameter = QStringLiteral("UPDATE %1 SET value=:value WHERE na
 const auto SelectParameterValues
     = QStringLiteral("SELECT par%3v FROM %1 WHERE nd = %2 GROUP BY par%3v ORDER BY min(id)");
 
-// The kept look-up of the first row named @p name, positioned on it; null when there is none or
-// the look-up failed. The caller finishes the query.
-QSqlQuery *findParameter(RepositoryConnection &connection, unsigned char base, const QString &name)
+// The first row named @p name; empty when there is none or the look-up failed.
+QSqlRecord findParameter(RepositoryConnection &connection, unsigned char base, const QString &name)
 {
-    QSqlQuery *query = connection.runPrepared(SelectParameterValue.arg(tableOf(base, Parameters)),
-                                              RepositoryConnection::Effect::Reads,
-                                              [&name](QSqlQuery &q) { q.bindValue(QStringLiteral(":name"), name); });
-    if (query && query->next())
-        return query;
-    if (query)
-        query->finish();
-    return nullptr;
+    const std::optional<RepositoryConnection::Outcome> outcome
+        = connection.runPrepared(SelectParameterValue.arg(tableOf(base, Parameters)), RepositoryConnection::Effect::Reads,
+                                 [&name](StatementValues &values) { values.set(QLatin1String(":name"), name); });
+    return outcome ? outcome->firstRow : QSqlRecord();
 }
 
 // Nothing with a key of 0 or below was ever stored, so such an update is refused without a statement.
@@ -270,12 +265,11 @@ QList<NormativeParameterEntity *> Repository::getNormativeParameters(unsigned ch
 
 NormativeParameterEntity *Repository::getNormativeParameter(unsigned char base, const QString &name) const
 {
-    QSqlQuery *query = findParameter(*m_connection, base, name);
-    if (!query)
+    const QSqlRecord found = findParameter(*m_connection, base, name);
+    if (found.isEmpty())
         return nullptr;
     auto *parameter = new NormativeParameterEntity;
-    Mappings::normativeParameter().map(query->record(), parameter);
-    query->finish();
+    Mappings::normativeParameter().map(found, parameter);
     return parameter;
 }
 
@@ -283,10 +277,7 @@ bool Repository::setNormativeParameter(unsigned char base, const QString &name, 
 {
     // A failed look-up counts as a missing name: the insert then tells whether the table is there,
     // and its error, as the last statement's, is the operation's.
-    QSqlQuery *query = findParameter(*m_connection, base, name);
-    const bool stored = query;
-    if (query)
-        query->finish();
+    const bool stored = !findParameter(*m_connection, base, name).isEmpty();
     return stored ? updateNormativeParameter(base, name, value) : insertNormativeParameter(base, name, value);
 }
 

@@ -1,5 +1,8 @@
 #include "repositoryconnection_p.h"
 
+#include "libpq_p.h"
+#include "serverstatement_p.h"
+
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlDriver>
@@ -11,90 +14,13 @@
 #include <deque>
 #include <thread>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#ifdef Q_OS_UNIX
 #include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 #endif
 
 namespace {
-// Qt does not tell whether a server connection is still alive or inside a transaction; libpq does,
-// without a round trip. Its functions are taken from the very libpq the PostgreSQL driver loaded
-// (never a second copy, whose idea of a connection could differ), so nothing is linked for it and
-// an SQLite-only host needs no libpq at all. Without it, lost connections are simply not noticed.
-struct Libpq
-{
-    using Status = int (*)(const void *connection);
-    Status status = nullptr; // PQstatus: CONNECTION_OK 0, CONNECTION_BAD 1
-    Status transactionStatus = nullptr; // PQtransactionStatus: IDLE 0, ACTIVE 1, INTRANS 2, INERROR 3, UNKNOWN 4
-    Status socket = nullptr; // PQsocket: the connection's socket, -1 without one
-    Status sslInUse = nullptr; // PQsslInUse
-    Status consumeInput = nullptr; // PQconsumeInput: 0 when the connection failed
-    void *(*getResult)(const void *connection) = nullptr;
-    int (*resultStatus)(const void *result) = nullptr; // PGRES_BAD_RESPONSE 5, PGRES_FATAL_ERROR 7
-    void (*clear)(void *result) = nullptr;
-    const char *(*errorMessage)(const void *connection) = nullptr;
-    const char *(*resultErrorField)(const void *result, int field) = nullptr;
-    void *(*prepare)(void *connection, const char *name, const char *query, int count, const void *types) = nullptr;
-    void *(*getCancel)(void *connection) = nullptr;
-    void (*freeCancel)(void *cancel) = nullptr;
-    int (*cancel)(void *cancel, char *buffer, int size) = nullptr;
-    Status backendPid = nullptr; // PQbackendPID
-
-    /** Looked up once, on the first use, which only comes once a server connection exists. */
-    static const Libpq &loaded()
-    {
-        static const Libpq libpq = [] {
-            Libpq functions;
-            take(functions.status, "PQstatus");
-            take(functions.transactionStatus, "PQtransactionStatus");
-            take(functions.socket, "PQsocket");
-            take(functions.sslInUse, "PQsslInUse");
-            take(functions.consumeInput, "PQconsumeInput");
-            take(functions.getResult, "PQgetResult");
-            take(functions.resultStatus, "PQresultStatus");
-            take(functions.clear, "PQclear");
-            take(functions.errorMessage, "PQerrorMessage");
-            take(functions.resultErrorField, "PQresultErrorField");
-            take(functions.prepare, "PQprepare");
-            take(functions.getCancel, "PQgetCancel");
-            take(functions.freeCancel, "PQfreeCancel");
-            take(functions.cancel, "PQcancel");
-            take(functions.backendPid, "PQbackendPID");
-            return functions;
-        }();
-        return libpq;
-    }
-    bool canReadResults() const { return getResult && resultStatus && clear && errorMessage && resultErrorField; }
-
-private:
-    template<typename Function>
-    static void take(Function &function, const char *name)
-    {
-        function = reinterpret_cast<Function>(symbol(name));
-    }
-
-    static void *symbol(const char *name)
-    {
-#if defined(Q_OS_WIN)
-        const HMODULE library = GetModuleHandleW(L"libpq.dll");
-        return library ? reinterpret_cast<void *>(GetProcAddress(library, name)) : nullptr;
-#else
-#if defined(Q_OS_MACOS)
-        const char *fileName = "libpq.5.dylib";
-#else
-        const char *fileName = "libpq.so.5";
-#endif
-        // RTLD_NOLOAD finds the library only if the driver loaded it; the reference it takes is kept
-        // on purpose, so that the functions stay valid for the life of the process.
-        void *library = dlopen(fileName, RTLD_LAZY | RTLD_NOLOAD);
-        return library ? dlsym(library, name) : nullptr;
-#endif
-    }
-};
-
 // SQLite's one function that may be called from another thread, from the library the driver loaded.
 using SqliteInterrupt = void (*)(void *database);
 SqliteInterrupt sqliteInterrupt()
@@ -111,11 +37,6 @@ SqliteInterrupt sqliteInterrupt()
     return nullptr;
 #endif
 }
-
-enum { ConnectionBad = 1 };
-enum { TransactionIdle = 0, TransactionInBlock = 2, TransactionFailedInBlock = 3 };
-enum { ResultBadResponse = 5, ResultFatalError = 7 };
-enum { DiagnosticSqlState = 'C' };
 
 // The server's "prepared statement does not exist": a kept statement the connection no longer
 // knows, because the host closed and opened it again. Nothing was run.
@@ -151,19 +72,6 @@ bool statementGone(const QSqlQuery &query)
 {
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     return qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0 && !*static_cast<void *const *>(handle.constData());
-}
-
-// An error worded as the server's driver words its own, so that lastError() reads the same.
-QSqlError serverError(const QString &what, const void *connection, const void *result)
-{
-    const Libpq &libpq = Libpq::loaded();
-    QString message = QString::fromUtf8(libpq.errorMessage(connection));
-    QString code;
-    if (result) {
-        code = QString::fromLatin1(libpq.resultErrorField(result, DiagnosticSqlState));
-        message += QStringLiteral("(%1)").arg(code);
-    }
-    return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError, code);
 }
 
 // What a new connection runs when the host's transaction went down with the old one: the host's
@@ -406,9 +314,9 @@ bool RepositoryConnection::isOneStatement(const QString &sql)
             return {false, QSqlError(QString(), QStringLiteral("the database connection is not open"),
                                      QSqlError::ConnectionError)};
         void *result = libpq.prepare(connection, "", sql.toUtf8().constData(), 0, nullptr);
-        const int status = result ? libpq.resultStatus(result) : ResultFatalError;
-        const bool one = status != ResultFatalError && status != ResultBadResponse;
-        const QSqlError error = one ? QSqlError() : serverError(QStringLiteral("Unable to create query"), connection, result);
+        const int status = result ? libpq.resultStatus(result) : Libpq::ResultFatalError;
+        const bool one = status != Libpq::ResultFatalError && status != Libpq::ResultBadResponse;
+        const QSqlError error = one ? QSqlError() : libpq.error(QStringLiteral("Unable to create query"), connection, result);
         if (result)
             libpq.clear(result);
         return {one, error};
@@ -424,19 +332,44 @@ std::optional<QSqlError> RepositoryConnection::drainResults()
     std::optional<QSqlError> failure;
     while (void *result = libpq.getResult(connection)) {
         const int status = libpq.resultStatus(result);
-        if (!failure && (status == ResultFatalError || status == ResultBadResponse))
-            failure = serverError(QStringLiteral("Unable to create query"), connection, result);
+        if (!failure && (status == Libpq::ResultFatalError || status == Libpq::ResultBadResponse))
+            failure = libpq.error(QStringLiteral("Unable to create query"), connection, result);
         libpq.clear(result);
     }
     // A connection that failed while its results were read gives no result at all, only its state.
-    if (!failure && libpq.status && libpq.status(connection) == ConnectionBad)
-        failure = serverError(QStringLiteral("Unable to get result"), connection, nullptr);
+    if (!failure && libpq.status && libpq.status(connection) == Libpq::ConnectionBad)
+        failure = libpq.error(QStringLiteral("Unable to get result"), connection, nullptr);
     return failure;
 }
 
-QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, const Bind &bind, QVariant *returned)
+const StatementText &RepositoryConnection::statementText(const QString &sql)
 {
-    QSqlQuery *result = nullptr;
+    std::shared_ptr<const StatementText> &text = m_texts[sql];
+    if (!text)
+        text = std::make_shared<const StatementText>(sql);
+    return *text;
+}
+
+std::optional<RepositoryConnection::Outcome> RepositoryConnection::runPrepared(const QString &sql, Effect effect,
+                                                                               const Bind &bind)
+{
+    StatementValues values(statementText(sql));
+    bind(values);
+    std::optional<Outcome> outcome;
+    const Libpq &libpq = Libpq::loaded();
+    if (m_server && libpq.canRunStatements()) {
+        runStatement(effect, [&]() -> Attempt {
+            void *connection = const_cast<void *>(libpqConnection(m_database));
+            if (!connection)
+                return {false, false, QSqlError(QString(), QStringLiteral("the database connection is not open"),
+                                                QSqlError::ConnectionError)};
+            const ServerStatement::Result result = ServerStatement::run(connection, values);
+            if (result.ok)
+                outcome = Outcome {result.rowsAffected, result.firstRow};
+            return {result.ok, result.reachedServer, result.error};
+        });
+        return outcome;
+    }
     runStatement(effect, [&]() -> Attempt {
         std::shared_ptr<QSqlQuery> query = m_prepared.value(sql);
         if (query && statementGone(*query)) {
@@ -451,7 +384,9 @@ QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, 
                     return {false, false, query->lastError()};
                 m_prepared.insert(sql, query);
             }
-            bind(*query);
+            const QVector<QVariant> &byPosition = values.byPosition();
+            for (int position = 0; position < byPosition.size(); ++position)
+                query->bindValue(position, byPosition.at(position));
             if (query->exec())
                 break;
             const QSqlError error = query->lastError();
@@ -460,13 +395,15 @@ QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, 
             query.reset();
             dropKeptStatements(sql);
         }
+        // The first row is all any caller takes; the query is finished after it, so that it holds
+        // no lock (SQLite keeps the write transaction of a RETURNING statement open until then).
+        const auto finish = qScopeGuard([&] { query->finish(); });
+        Outcome result {query->numRowsAffected(), query->next() ? query->record() : QSqlRecord()};
         if (effect == Effect::Writes) {
             // A write is over only once its last result is in: the server reports a deferred
             // constraint, or a failed commit of the statement's own, after the rows it returned.
             // The driver's rows come one at a time, and on the server the rest of the results
             // after them: read to the end, libpq also knows the transaction's state again.
-            if (returned)
-                *returned = query->next() ? query->value(0) : QVariant();
             std::optional<QSqlError> failure;
             if (query->isSelect()) {
                 while (query->next()) { }
@@ -475,15 +412,13 @@ QSqlQuery *RepositoryConnection::runPrepared(const QString &sql, Effect effect, 
             }
             if (!failure && m_server)
                 failure = drainResults();
-            if (failure) {
-                query->finish();
+            if (failure)
                 return {false, true, *failure};
-            }
         }
-        result = query.get();
+        outcome = result;
         return {true, true, QSqlError()};
     });
-    return result;
+    return outcome;
 }
 
 std::optional<bool> RepositoryConnection::inSavepoint(const QString &name, const std::function<bool()> &steps)
@@ -722,10 +657,10 @@ RepositoryConnection::Transaction RepositoryConnection::transaction() const
         return Transaction::Unknown;
     // A command in progress (the rest of a result not read yet) says nothing of a transaction block.
     switch (libpq.transactionStatus(connection)) {
-    case TransactionIdle:
+    case Libpq::TransactionIdle:
         return Transaction::None;
-    case TransactionInBlock:
-    case TransactionFailedInBlock:
+    case Libpq::TransactionInBlock:
+    case Libpq::TransactionFailedInBlock:
         return Transaction::Open;
     default:
         return Transaction::Unknown;
@@ -751,7 +686,7 @@ bool RepositoryConnection::serverHungUp() const
     if (libpq.sslInUse && libpq.sslInUse(connection)) {
         if (!libpq.consumeInput || !libpq.status)
             return false;
-        const bool failed = !libpq.consumeInput(connection) || libpq.status(connection) == ConnectionBad;
+        const bool failed = !libpq.consumeInput(connection) || libpq.status(connection) == Libpq::ConnectionBad;
         // A notification taken off the socket here would wait in libpq until the socket stirs
         // again; the driver is asked to look now.
         if (!failed && !m_database.driver()->subscribedToNotifications().isEmpty())
@@ -781,7 +716,7 @@ bool RepositoryConnection::noticeLoss(const QSqlError &error, bool transactionWa
     const QString state = error.nativeErrorCode();
     const bool lost = !m_database.isOpen() || state.startsWith(QLatin1String("57P"))
         || state.startsWith(QLatin1String("08"))
-        || (connection && libpq.status && libpq.status(connection) == ConnectionBad);
+        || (connection && libpq.status && libpq.status(connection) == Libpq::ConnectionBad);
     if (!lost)
         return false;
     markLost(error, transactionWasOpen);

@@ -4,12 +4,14 @@
 // Part of the repository's source files only; never installed.
 
 #include "autotestexport_p.h"
+#include "serverstatement_p.h"
 #include "statementguard_p.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
@@ -23,8 +25,9 @@ class QSqlQuery;
 
 /**
  * The repository's connection as its operations use it: every statement runs through here, so that
- * the error of an operation is kept for Repository::lastError(), statements with values are
- * prepared once and kept, and a server connection that was lost is noticed and reopened.
+ * the error of an operation is kept for Repository::lastError(), statements with values leave
+ * nothing behind on a server (SQLite's are prepared once and kept), and a server connection that
+ * was lost is noticed and reopened.
  *
  * A lost connection (the backend was terminated, the server restarted) is noticed before a
  * statement is sent, when the server's goodbye waits unread on the idle connection, or by the
@@ -48,7 +51,14 @@ class RepositoryConnection
 {
 public:
     enum class Effect { Reads, Writes };
-    using Bind = std::function<void(QSqlQuery &)>;
+    /** Fills the values of a statement's placeholders. */
+    using Bind = std::function<void(StatementValues &)>;
+    /** What a statement with values came to. */
+    struct Outcome
+    {
+        int rowsAffected;
+        QSqlRecord firstRow; // empty when it gave no row
+    };
     /** How a read that streams its rows to the caller ended. */
     enum class ReadEnd { Whole, Failed };
 
@@ -78,16 +88,15 @@ public:
     bool run(QSqlQuery &query, const QString &sql, Effect effect);
 
     /**
-     * Runs the statement with values @p sql: prepared on first use and kept for this connection
-     * (a statement that fails to prepare is not kept), then bound by @p bind and executed.
+     * Runs the statement with values @p sql, its placeholders filled by @p bind. On the server it is
+     * the protocol's unnamed statement (see ServerStatement): nothing of it stays behind on the
+     * server connection. On SQLite it is prepared on first use and kept for this connection (a
+     * statement that fails to prepare is not kept).
      * A write is read to its end before this answers, so that an error the server raises after the
-     * statement's rows (a deferred constraint, the statement's own commit) is its failure; the
-     * first column of its first row, if any, is then handed out in @p returned.
-     * @return the kept query, positioned before its first row (a read), or null on failure
-     * (lastError() tells why). A caller that reads rows calls finish() on it when done, so that it
-     * holds no lock.
+     * statement's rows (a deferred constraint, the statement's own commit) is its failure.
+     * @return the rows it changed and its first row, or nothing on failure (lastError() tells why).
      */
-    QSqlQuery *runPrepared(const QString &sql, Effect effect, const Bind &bind, QVariant *returned = nullptr);
+    std::optional<Outcome> runPrepared(const QString &sql, Effect effect, const Bind &bind);
 
     /**
      * Runs a read that the caller sends and reads itself, under the same rules as run(): the
@@ -184,6 +193,8 @@ private:
      * last state it told is kept for when it cannot tell, as on a connection that just broke).
      */
     bool inTransaction();
+    /** @p sql taken apart, once per text. */
+    const StatementText &statementText(const QString &sql);
     /** Drops the kept statements, or the one of @p sql. */
     void dropKeptStatements(const QString &sql = QString());
     Transaction transaction() const;
@@ -209,7 +220,8 @@ private:
     int m_statements = 0; // sent by the current operation, for the test hook
     int m_unitDepth = 0;
     int m_responseTimeout;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared; // SQLite's, and the server's without libpq
+    QHash<QString, std::shared_ptr<const StatementText>> m_texts;
     std::atomic<int> m_cutBackend {0}; // the server process of a connection the guard cut, set on its thread
     StatementGuard m_guard;
     std::shared_ptr<void> m_cancel; // libpq's PGcancel of the connection opened m_cancelOpens-th
