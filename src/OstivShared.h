@@ -15,6 +15,7 @@
 #include "documenttransfer.h"
 #include "repository.h"
 #include "repositoryhelpers.h"
+#include "serversettings.h"
 #include "shareddatabasehelpers.h"
 #include "sharedhelpers.h"
 

@@ -28,16 +28,24 @@ const auto SetSequenceToLargestKey
 const auto SelectVersions = QStringLiteral("SELECT * from \"tabVersion\"");
 const auto OfDataType = QStringLiteral(" WHERE \"DataType\" = %1");
 
-// No endless waits on a server that does not answer: a connect timeout unless PGCONNECT_TIMEOUT
-// sets one (an option given here would override it), and keepalives that find a dead peer of an
-// idle or waiting connection in about 90 seconds instead of the system's two hours.
-QString serverConnectOptions()
+// For hosts that cannot be changed: the pooler's mode said by the environment.
+ServerSettings::PoolMode poolModeFor(const QSqlDatabase &database, ServerSettings::PoolMode given)
 {
-    QStringList options;
-    if (!qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
-        options.append(QStringLiteral("connect_timeout=10"));
-    options.append(QStringLiteral("keepalives=1;keepalives_idle=60;keepalives_interval=10;keepalives_count=3"));
-    return options.join(QLatin1Char(';'));
+    if (database.driverName() != QLatin1String("QPSQL"))
+        return ServerSettings::PoolMode::Session;
+    if (qEnvironmentVariable("OSTIVSHARED_POOL_MODE").compare(QLatin1String("transaction"), Qt::CaseInsensitive) == 0)
+        return ServerSettings::PoolMode::Transaction;
+    return given;
+}
+
+// A failed open is left for the host to find through database(); on a server, the first operation
+// tries again.
+RepositoryConnection *openConnection(QSqlDatabase &database, ServerSettings::PoolMode poolMode)
+{
+    QElapsedTimer opening;
+    opening.start();
+    database.open();
+    return new RepositoryConnection(database, true, opening.elapsed(), poolMode == ServerSettings::PoolMode::Transaction);
 }
 
 // The reflective INSERT of one entity, with RETURNING of the key: the key, or 0 after the failure
@@ -108,7 +116,7 @@ Repository::Repository(DatabaseEngine engine, const QString &hostName, int port,
         m_database.setUserName(userName);
         m_database.setPassword(password);
         m_database.setDatabaseName(databaseName);
-        m_database.setConnectOptions(serverConnectOptions());
+        m_database.setConnectOptions(RepositoryConnection::withLibraryOptions(QString()));
         break;
     case DatabaseEngine::Sqlite:
         m_database.setDatabaseName(SharedHelpers::getEmbeddedDatabaseFilePath());
@@ -119,12 +127,41 @@ Repository::Repository(DatabaseEngine engine, const QString &hostName, int port,
         QSqlDatabase::removeDatabase(m_connectionName);
         throw std::invalid_argument("Недопустимый тип базы данных");
     }
-    // A failed open is left for the host to find through database(); on a server, the first
-    // operation tries again.
-    QElapsedTimer opening;
-    opening.start();
-    m_database.open();
-    m_connection.reset(new RepositoryConnection(m_database, true, opening.elapsed()));
+    m_poolMode = poolModeFor(m_database, ServerSettings::PoolMode::Session);
+    m_connection.reset(openConnection(m_database, m_poolMode));
+}
+
+Repository::Repository(const ServerSettings &settings)
+    : QObject(nullptr)
+    , m_connectionName(ConnectionName)
+{
+    m_database = QSqlDatabase::addDatabase(SharedHelpers::getSqlDriverType(DatabaseEngine::PostgreSql), m_connectionName);
+    m_registered = true;
+    // Lists go to libpq as it takes them, comma-separated; Qt's port is one number, so several
+    // go with the options, which come last and so decide.
+    m_database.setHostName(settings.hosts().join(QLatin1Char(',')));
+    const QList<int> ports = settings.ports();
+    QStringList options;
+    if (ports.size() == 1) {
+        m_database.setPort(ports.first());
+    } else if (!ports.isEmpty()) {
+        QStringList numbers;
+        for (int port : ports)
+            numbers.append(QString::number(port));
+        options.append(QStringLiteral("port=") + numbers.join(QLatin1Char(',')));
+    }
+    m_database.setUserName(settings.userName());
+    m_database.setPassword(settings.password());
+    m_database.setDatabaseName(settings.databaseName());
+    if (!settings.targetSessionAttributes().isEmpty())
+        options.append(QStringLiteral("target_session_attrs=") + settings.targetSessionAttributes());
+    if (!settings.serviceName().isEmpty())
+        options.append(QStringLiteral("service=") + settings.serviceName());
+    if (!settings.connectOptions().isEmpty())
+        options.append(settings.connectOptions());
+    m_database.setConnectOptions(RepositoryConnection::withLibraryOptions(options.join(QLatin1Char(';'))));
+    m_poolMode = poolModeFor(m_database, settings.poolMode());
+    m_connection.reset(openConnection(m_database, m_poolMode));
 }
 
 Repository::Repository(const QString &connectionName)
@@ -154,6 +191,12 @@ void Repository::initInstance(DatabaseEngine engine, const QString &hostName, in
 {
     if (!m_instance)
         m_instance = new Repository(engine, hostName, port, userName, password, databaseName);
+}
+
+void Repository::initInstance(const ServerSettings &settings)
+{
+    if (!m_instance)
+        m_instance = new Repository(settings);
 }
 
 Repository *Repository::instance()
@@ -195,6 +238,11 @@ bool Repository::commit() const
 bool Repository::rollback() const
 {
     return m_connection->rollbackHostTransaction();
+}
+
+ServerSettings::PoolMode Repository::poolMode() const
+{
+    return m_poolMode;
 }
 
 int Repository::responseTimeout() const

@@ -4,6 +4,7 @@
 #include "databaseengine.h"
 #include "organizationtype.h"
 #include "ostivshared_export.h"
+#include "serversettings.h"
 
 #include <QList>
 #include <QObject>
@@ -86,12 +87,21 @@ public:
      *
      * A server connection waits at most 10 seconds for the server to answer (PGCONNECT_TIMEOUT, when
      * set, decides instead) and uses TCP keepalives, so that a dead server is found. Other options
-     * go through database().setConnectOptions() and apply from the next time the connection opens.
+     * go through database().setConnectOptions() and apply from the next time the connection opens;
+     * they are merged with these, each key the host gives winning over the repository's own.
      * @throws std::invalid_argument "Недопустимый тип" for an unknown engine value, and
      * "Недопустимый тип базы данных" for DatabaseEngine::Odbc (after registering the connection).
      */
     Repository(DatabaseEngine engine, const QString &hostName, int port, const QString &userName,
                const QString &password, const QString &databaseName);
+    /**
+     * Registers the connection "kavro-ostiv-repository" for a PostgreSQL server reached as
+     * @p settings say (several hosts, a service, a pooler: see ServerSettings) and opens it, as the
+     * engine constructor does for DatabaseEngine::PostgreSql. With several hosts, the connection
+     * that is reopened after losing its server goes to the first that accepts (with
+     * target_session_attrs "read-write", the primary), so a host follows a standby that took over.
+     */
+    explicit Repository(const ServerSettings &settings);
     /** Uses the connection already registered as @p connectionName, opening it if it is closed. */
     explicit Repository(const QString &connectionName);
     /**
@@ -103,6 +113,8 @@ public:
     /** Creates the process-wide repository with the engine constructor, unless one exists already. */
     static void initInstance(DatabaseEngine engine, const QString &hostName, int port, const QString &userName,
                              const QString &password, const QString &databaseName);
+    /** Creates the process-wide repository with the server settings constructor, unless one exists already. */
+    static void initInstance(const ServerSettings &settings);
     /** @return the process-wide repository, or null before initInstance() and after freeInstance(). */
     static Repository *instance();
     /** Destroys the process-wide repository, if any. Safe to call repeatedly. */
@@ -139,6 +151,13 @@ public:
      */
     bool rollback() const;
     ///@}
+
+    /**
+     * @return how the repository shares its server connection with a pooler: the settings' pool
+     * mode, or ServerSettings::PoolMode::Transaction when OSTIVSHARED_POOL_MODE says "transaction".
+     * Always ServerSettings::PoolMode::Session for SQLite.
+     */
+    ServerSettings::PoolMode poolMode() const;
 
     /**
      * @return the longest a statement waits for the database without receiving anything, in
@@ -463,6 +482,7 @@ private:
     QSqlDatabase m_database;
     mutable QStringList m_log;
     bool m_registered = false;
+    ServerSettings::PoolMode m_poolMode = ServerSettings::PoolMode::Session;
     std::unique_ptr<RepositoryConnection> m_connection;
 
     // Imports a document as one unit of the repository's connection.

@@ -84,6 +84,11 @@ const auto AbortLostTransaction
 const auto CurrentTransactionId = QStringLiteral("SELECT txid_current()");
 const auto TransactionOutcome = QStringLiteral("SELECT txid_status(%1)");
 const auto EndBackend = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = %1");
+// Which server process answers, and on which timeline of the server's history it writes (a
+// standby that took over writes on a new one; a standby writes on none).
+const auto ServerIdentity
+    = QStringLiteral("SELECT pg_backend_pid(), CASE WHEN pg_is_in_recovery() THEN NULL ELSE "
+                     "substr(pg_walfile_name(pg_current_wal_lsn()), 1, 8) END");
 // A backend whose client has gone notices it while a statement runs, instead of running it to the
 // end for nobody. Servers before 14 know no such setting and refuse it, which changes nothing.
 const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
@@ -92,21 +97,87 @@ RepositoryConnectionTesting::StatementHook statementHook = nullptr;
 
 const auto UnknownOutcomeText = QLatin1String("the connection to the server was lost while it ran the write: "
                                               "whether the write was applied is unknown");
+const auto OtherServerText = QLatin1String("the connection to the server was lost at the commit, and the server "
+                                            "reached again is another (a standby took over): whether the "
+                                            "transaction was kept is unknown");
+const auto StandbyText = QLatin1String("the server is a standby, which takes no writes: connect to the primary "
+                                       "(with several hosts, target_session_attrs=read-write takes it)");
+const auto ReadOnlyText = QLatin1String("the server takes no writes (default_transaction_read_only is on)");
+const auto ReadOnlyState = QLatin1String("25006");
+
+// No endless waits on a server that does not answer: a connect timeout unless PGCONNECT_TIMEOUT
+// sets one, and keepalives that find a dead peer of an idle or waiting connection in about 90
+// seconds instead of the system's two hours.
+QList<QPair<QString, QString>> libraryOptions()
+{
+    QList<QPair<QString, QString>> options;
+    if (!qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
+        options.append({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+    options.append({QStringLiteral("keepalives"), QStringLiteral("1")});
+    options.append({QStringLiteral("keepalives_idle"), QStringLiteral("60")});
+    options.append({QStringLiteral("keepalives_interval"), QStringLiteral("10")});
+    options.append({QStringLiteral("keepalives_count"), QStringLiteral("3")});
+    return options;
+}
+
 const auto LostText = QLatin1String("the connection to the server was lost: nothing more of this transaction or "
                                     "operation runs, and none of its changes are kept");
 } // namespace
 
 RepositoryConnection::RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed,
-                                           qint64 openWaitedMsecs)
+                                           qint64 openWaitedMsecs, bool transactionPooling)
     : m_database(database)
     , m_server(database.driverName() == QLatin1String("QPSQL"))
+    , m_ownsConnection(reopenWhenClosed)
+    , m_transactionPooling(transactionPooling)
     , m_responseTimeout(DefaultResponseTimeout)
     , m_lost(m_server && reopenWhenClosed && !database.isOpen())
 {
     if (m_lost)
         openFailed(openWaitedMsecs);
-    else if (m_server && reopenWhenClosed)
-        QSqlQuery(m_database).exec(WatchForGoneClient);
+    else if (m_server && m_database.isOpen())
+        sessionStarted();
+}
+
+QString RepositoryConnection::withLibraryOptions(const QString &given)
+{
+    QStringList options;
+    QSet<QString> keys;
+    for (const QString &option : given.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = option.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        options.append(trimmed);
+        keys.insert(trimmed.section(QLatin1Char('='), 0, 0).trimmed());
+    }
+    for (const auto &option : libraryOptions()) {
+        if (!keys.contains(option.first))
+            options.append(option.first + QLatin1Char('=') + option.second);
+    }
+    return options.join(QLatin1Char(';'));
+}
+
+void RepositoryConnection::sessionStarted()
+{
+    const Libpq &libpq = Libpq::loaded();
+    const void *connection = libpqConnection(m_database);
+    QSqlQuery setup(m_database);
+    m_backendPid = 0;
+    m_serverIdentity.clear();
+    if (setup.exec(ServerIdentity) && setup.next()) {
+        m_backendPid = setup.value(0).toInt();
+        if (!setup.value(1).isNull() && connection && libpq.host && libpq.port) {
+            m_serverIdentity = QStringLiteral("%1:%2/%3").arg(QString::fromUtf8(libpq.host(connection)),
+                                                              QString::fromUtf8(libpq.port(connection)),
+                                                              setup.value(1).toString());
+        }
+    }
+    setup.finish();
+    // A pooler announces a process of its own, not the server's: the process that answered is then
+    // not the client's to keep, and ending it could end another client's work.
+    m_direct = connection && libpq.backendPid && m_backendPid != 0 && libpq.backendPid(connection) == m_backendPid;
+    if (m_direct && m_ownsConnection && !m_transactionPooling)
+        setup.exec(WatchForGoneClient);
 }
 
 void RepositoryConnection::openFailed(qint64 waitedMsecs)
@@ -191,7 +262,8 @@ std::unique_ptr<StatementGuard::Watch> RepositoryConnection::watch()
             m_cancelOpens = m_opens;
         }
         const int socket = libpq.socket(connection);
-        const int backend = libpq.backendPid ? libpq.backendPid(connection) : 0;
+        // Only a process that is this client's alone may be ended later (see sessionStarted()).
+        const int backend = m_direct ? m_backendPid : 0;
         std::shared_ptr<void> cancel = m_cancel;
         return std::make_unique<StatementGuard::Watch>(
             m_guard, m_responseTimeout,
@@ -257,7 +329,7 @@ bool RepositoryConnection::runStatement(Effect effect, const std::function<Attem
         m_statementError = lost && effect == Effect::Writes && result.reachedServer && !transactionWasOpen
             ? QSqlError(UnknownOutcomeText, result.error.databaseText(), QSqlError::ConnectionError,
                         result.error.nativeErrorCode())
-            : result.error;
+            : explained(result.error);
         fail(m_statementError);
         if (!lost)
             return false;
@@ -273,6 +345,24 @@ bool RepositoryConnection::runStatement(Effect effect, const std::function<Attem
         // The failure that led here is not the operation's error if the second run succeeds.
         m_lastError = earlierError;
     }
+}
+
+QSqlError RepositoryConnection::explained(const QSqlError &error) const
+{
+    if (!m_server || error.nativeErrorCode() != ReadOnlyState)
+        return error;
+    const Libpq &libpq = Libpq::loaded();
+    const void *connection = libpqConnection(m_database);
+    if (!connection || !libpq.parameterStatus)
+        return error;
+    // Servers from 14 on tell both with every connection, so no statement is needed to ask.
+    const auto on = [&](const char *parameter) { return qstrcmp(libpq.parameterStatus(connection, parameter), "on") == 0; };
+    const QLatin1String reason = on("in_hot_standby") ? StandbyText
+        : on("default_transaction_read_only")         ? ReadOnlyText
+                                                      : QLatin1String();
+    if (reason.size() == 0)
+        return error;
+    return QSqlError(reason, error.databaseText(), error.type(), error.nativeErrorCode());
 }
 
 bool RepositoryConnection::run(QSqlQuery &query, const QString &sql, Effect effect)
@@ -450,6 +540,7 @@ bool RepositoryConnection::commitTransaction()
     if (!run(query, CurrentTransactionId, Effect::Reads) || !query.next())
         return false;
     const QString id = query.value(0).toString();
+    const QString server = m_serverIdentity;
     query.finish();
     bool committed;
     {
@@ -468,6 +559,14 @@ bool RepositoryConnection::commitTransaction()
     // connection asks the server, which remembers every transaction's outcome.
     QString outcome;
     for (int tries = 0; tries < 50 && ensureOpen(); ++tries) {
+        // Transaction ids are only known to the server that gave them: a standby that took over
+        // may have given the same id to another transaction since.
+        if (server.isEmpty() || server != m_serverIdentity) {
+            m_statementError = QSqlError(OtherServerText, m_statementError.databaseText(), QSqlError::ConnectionError,
+                                         m_statementError.nativeErrorCode());
+            m_lastError = m_statementError;
+            return false;
+        }
         QSqlQuery status(m_database);
         if (!status.exec(TransactionOutcome.arg(id)) || !status.next())
             break;
@@ -605,6 +704,9 @@ bool RepositoryConnection::ensureOpen()
         // a transaction that failure would abort it.
         dropKeptStatements();
         m_database.close();
+        // Options the host set since are merged with the library's, never left to replace them.
+        if (m_ownsConnection)
+            m_database.setConnectOptions(withLibraryOptions(m_database.connectOptions()));
         QElapsedTimer opening;
         opening.start();
         if (!m_database.open()) {
@@ -620,11 +722,14 @@ bool RepositoryConnection::ensureOpen()
         m_lost = false;
         m_knownInTransaction = false;
         ++m_opens;
+        const QString previousServer = m_serverIdentity;
+        sessionStarted();
         QSqlQuery setup(m_database);
-        setup.exec(WatchForGoneClient);
         // A backend given up for not answering may still hold the last statement, unread or half
         // done; ended now, it runs none of it when it wakes, so that the statement's failure is true.
-        if (const int stalled = m_cutBackend.exchange(0))
+        // Only on the server it ran on: elsewhere its number names some other process.
+        const int stalled = m_cutBackend.exchange(0);
+        if (stalled != 0 && !previousServer.isEmpty() && previousServer == m_serverIdentity)
             setup.exec(EndBackend.arg(stalled));
         // Only for a host that went on by Qt's own transaction calls, and only while the operation
         // that noticed the loss still runs: the host has not yet been able to end its transaction.

@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -66,7 +67,13 @@ public:
      * @p reopenWhenClosed: the repository opened the connection itself, so a failed open is retried
      * too; @p openWaitedMsecs is how long that first open took.
      */
-    RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed, qint64 openWaitedMsecs = 0);
+    RepositoryConnection(const QSqlDatabase &database, bool reopenWhenClosed, qint64 openWaitedMsecs = 0,
+                         bool transactionPooling = false);
+    /**
+     * The libpq options @p given (Qt's "key=value;..." form) with the library's own added where
+     * @p given has no option of the same key: the connect timeout and the keepalives.
+     */
+    static QString withLibraryOptions(const QString &given);
     ~RepositoryConnection();
 
     const QSqlDatabase &database() const { return m_database; }
@@ -186,6 +193,13 @@ private:
      */
     bool commitTransaction();
     bool ensureOpen();
+    /**
+     * A server connection was opened: learns which server and process answer it, and sets up the
+     * session where the connection is the client's alone.
+     */
+    void sessionStarted();
+    /** @p error, with the reason when the server refused a write for taking none. */
+    QSqlError explained(const QSqlError &error) const;
     /** Keeps why the open failed, and holds further opens back when it waited @p waitedMsecs long. */
     void openFailed(qint64 waitedMsecs);
     /**
@@ -208,6 +222,11 @@ private:
 
     QSqlDatabase m_database;
     const bool m_server; // only a server connection can be lost, or be inside a transaction libpq tells of
+    const bool m_ownsConnection; // registered by the repository: its options are the library's to complete
+    const bool m_transactionPooling; // nothing may outlive a transaction on the server
+    bool m_direct = false; // no pooler between: the server process is this connection's alone
+    int m_backendPid = 0;
+    QString m_serverIdentity; // host, port and timeline of a primary; empty when unknown
     QSqlError m_lastError;
     QSqlError m_statementError;
     QSqlError m_lossError;
