@@ -60,10 +60,11 @@ const QList<QCommandLineOption> &serverOptions()
 {
     static const QList<QCommandLineOption> options {
         {{QStringLiteral("h"), QStringLiteral("host")},
-         QStringLiteral("PostgreSQL server host or socket folder (PGHOST); implies --engine postgresql."),
+         QStringLiteral("PostgreSQL server host or socket folder (PGHOST), or several separated by "
+                        "commas, tried in order; implies --engine postgresql."),
          QStringLiteral("host")},
         {{QStringLiteral("p"), QStringLiteral("port")},
-         QStringLiteral("PostgreSQL server port (PGPORT)."),
+         QStringLiteral("PostgreSQL server port (PGPORT), or one per host separated by commas."),
          QStringLiteral("port")},
         {{QStringLiteral("U"), QStringLiteral("username")},
          QStringLiteral("PostgreSQL user name (PGUSER)."),
@@ -81,8 +82,13 @@ const QList<QCommandLineOption> &databaseOptions()
     static const QList<QCommandLineOption> options {
         {QStringLiteral("engine"),
          QStringLiteral("Database engine: sqlite (the embedded file) or postgresql. The default is "
-                        "postgresql when PGHOST or PGDATABASE is set, as for psql, otherwise sqlite."),
+                        "postgresql when PGHOST, PGDATABASE or PGSERVICE is set, as for psql, otherwise "
+                        "sqlite."),
          QStringLiteral("engine")},
+        {QStringLiteral("pool-mode"),
+         QStringLiteral("How a connection pooler in front of the server shares connections: session "
+                        "(or a direct connection, the default) or transaction (OSTIVSHARED_POOL_MODE)."),
+         QStringLiteral("mode")},
         {{QStringLiteral("d"), QStringLiteral("dbname")},
          QStringLiteral("PostgreSQL database (PGDATABASE); implies --engine postgresql."),
          QStringLiteral("name")},
@@ -377,6 +383,19 @@ bool Context::mayAskForPassword(const QString &refusal) const
         && ::isatty(STDIN_FILENO);
 }
 
+ServerSettings Connection::settings(const QString &password) const
+{
+    ServerSettings settings;
+    if (!host.isEmpty())
+        settings.setHosts(host.split(QLatin1Char(',')));
+    settings.setPorts(ports);
+    settings.setUserName(user);
+    settings.setPassword(password);
+    settings.setDatabaseName(database);
+    settings.setPoolMode(poolMode);
+    return settings;
+}
+
 QString Context::askPassword()
 {
     return readPassword(m_connection.user);
@@ -405,15 +424,14 @@ Repository *Context::repository(MissingFile missing)
         }
         Repository::initInstance(DatabaseEngine::Sqlite, QString(), 0, QString(), QString(), QString());
     } else {
-        Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, password(), c.database);
+        Repository::initInstance(c.settings(password()));
         // Like psql: a server that asks for a password gets one typed at the terminal, unless -W
         // already asked or -w forbids it. No handle of the refused connection may outlive it, or
         // Qt warns that it is still in use.
         if (mayAskForPassword(Repository::instance()->database().lastError().text())
             && !Repository::instance()->database().isOpen()) {
             Repository::freeInstance();
-            Repository::initInstance(DatabaseEngine::PostgreSql, c.host, c.port, c.user, readPassword(c.user),
-                                     c.database);
+            Repository::initInstance(c.settings(readPassword(c.user)));
         }
     }
     const QSqlDatabase db = Repository::instance()->database();
@@ -561,13 +579,19 @@ int runCommandLine(const QStringList &givenArguments)
         connection.host = value(QStringLiteral("host"), "PGHOST");
         connection.user = value(QStringLiteral("username"), "PGUSER");
         connection.database = value(QStringLiteral("dbname"), "PGDATABASE");
-        const QString port = value(QStringLiteral("port"), "PGPORT");
-        if (!port.isEmpty()) {
+        const QString ports = value(QStringLiteral("port"), "PGPORT");
+        for (const QString &port : ports.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             bool ok = false;
-            connection.port = port.toInt(&ok);
-            if (!ok || connection.port <= 0 || connection.port > 65535)
+            const int number = port.trimmed().toInt(&ok);
+            if (!ok || number <= 0 || number > 65535)
                 usageError(QStringLiteral("not a port number: \"%1\"").arg(port));
+            connection.ports.append(number);
         }
+        const QString poolMode = value(QStringLiteral("pool-mode"), "");
+        if (poolMode == QLatin1String("transaction"))
+            connection.poolMode = ServerSettings::PoolMode::Transaction;
+        else if (!poolMode.isEmpty() && poolMode != QLatin1String("session"))
+            usageError(QStringLiteral("unknown pool mode \"%1\" (session or transaction)").arg(poolMode));
         connection.promptAlways = isSet(QStringLiteral("password"));
         connection.promptNever = isSet(QStringLiteral("no-password"));
         // As with psql, a server named in the environment is the one to use.
@@ -579,7 +603,8 @@ int runCommandLine(const QStringList &givenArguments)
             connection = Connection();
             connection.postgres = named;
         } else if (engine.isEmpty())
-            connection.postgres = !connection.host.isEmpty() || !connection.database.isEmpty();
+            connection.postgres = !connection.host.isEmpty() || !connection.database.isEmpty()
+                || qEnvironmentVariableIsSet("PGSERVICE");
         else if (engine == QLatin1String("postgresql") || engine == QLatin1String("postgres"))
             connection.postgres = true;
         else if (engine != QLatin1String("sqlite"))

@@ -3,6 +3,8 @@
 
 #include "report.h"
 
+#include <OstivShared/serversettings.h>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
@@ -28,12 +30,16 @@ QString oneLine(QString text);
 struct Connection
 {
     bool postgres = false;
-    QString host;
-    int port = -1;
+    QString host; // libpq's list: several hosts separated by commas
+    QList<int> ports; // one, one per host, or none for libpq's default
     QString user;
     QString database;
     bool promptAlways = false;
     bool promptNever = false;
+    ServerSettings::PoolMode poolMode = ServerSettings::PoolMode::Session;
+
+    /** The server as the repository takes it; @p password is the one to log in with. */
+    ServerSettings settings(const QString &password) const;
 };
 
 /** What a running command may use. */

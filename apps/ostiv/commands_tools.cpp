@@ -118,10 +118,18 @@ Report databases(Context &context)
 {
     const Connection &c = context.connection();
     QString password = context.password();
+    // The listing takes one port; several reach libpq the way psql hands them over, by the
+    // environment, which it reads for what the connection leaves open.
+    int port = c.ports.size() == 1 ? c.ports.first() : -1;
+    if (c.ports.size() > 1) {
+        QStringList numbers;
+        for (int each : c.ports)
+            numbers.append(QString::number(each));
+        qputenv("PGPORT", numbers.join(QLatin1Char(',')).toLatin1());
+    }
     QStringList names;
     const auto list = [&] {
-        return catchMessages(
-            [&] { names = SharedDatabaseHelpers::getPostgresDatabases(c.host, c.port, c.user, password); });
+        return catchMessages([&] { names = SharedDatabaseHelpers::getPostgresDatabases(c.host, port, c.user, password); });
     };
     QStringList messages = list();
     // The same prompt as every other command's, when the server wants a password.
@@ -129,8 +137,20 @@ Report databases(Context &context)
         password = context.askPassword();
         messages = list();
     }
-    if (!messages.isEmpty())
-        fail(QStringLiteral("cannot list the databases: %1").arg(messages.join(QLatin1Char(' '))));
+    if (!messages.isEmpty()) {
+        const QString error = messages.join(QLatin1Char(' '));
+        QString where = c.host.isEmpty() ? QStringLiteral("the default server") : c.host;
+        if (port > 0)
+            where += QLatin1Char(':') + QString::number(port);
+        // pgbouncer's words for a database it was not given.
+        const QString pooler = error.contains(QLatin1String("no such database"))
+            ? QStringLiteral(" (a connection pooler serves only the databases it is configured with: list the "
+                             "databases on the server itself, or give the pooler \"postgres\" too)")
+            : QString();
+        fail(QStringLiteral("cannot list the databases: they are read through the database \"postgres\" of %1, "
+                            "which could not be reached%2: %3")
+                 .arg(where, pooler, error));
+    }
     Table table({{QStringLiteral("name"), QStringLiteral("Database")}});
     for (const QString &name : names)
         table.addRow({name});

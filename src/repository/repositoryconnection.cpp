@@ -697,6 +697,7 @@ bool RepositoryConnection::ensureOpen()
     if (m_lost) {
         // A server that let the last open wait long is not waited for again at once.
         if (!m_retryOpenAfter.isForever() && !m_retryOpenAfter.hasExpired()) {
+            m_statementError = m_openError;
             fail(m_openError);
             return false;
         }
@@ -715,6 +716,8 @@ bool RepositoryConnection::ensureOpen()
             // closed connection; a transaction put in its place later could never be ended.
             if (!m_hostTransaction)
                 m_hostTransactionLost = false;
+            // The operation's failure report tells of the open, not of the statement before it.
+            m_statementError = m_openError;
             fail(m_openError);
             return false;
         }
