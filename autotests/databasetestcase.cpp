@@ -177,6 +177,21 @@ QString DatabaseTestCase::postgresUser()
     return qEnvironmentVariable("OSTIV_TEST_PGUSER", QStringLiteral("postgres"));
 }
 
+bool DatabaseTestCase::poolerConfigured()
+{
+    return postgresConfigured() && poolerPort() > 0;
+}
+
+QString DatabaseTestCase::poolerHost()
+{
+    return qEnvironmentVariable("OSTIV_TEST_POOLERHOST");
+}
+
+int DatabaseTestCase::poolerPort()
+{
+    return qEnvironmentVariableIntValue("OSTIV_TEST_POOLERPORT");
+}
+
 DatabaseEngine DatabaseTestCase::engine() const
 {
     return m_engine;

@@ -71,6 +71,10 @@ public:
     static QString postgresHost();
     static int postgresPort();
     static QString postgresUser();
+    /** The connection pooler in transaction pooling before the test server (scripts/pgcluster.sh), if any. */
+    static bool poolerConfigured();
+    static QString poolerHost();
+    static int poolerPort();
 
 protected:
     DatabaseEngine engine() const;

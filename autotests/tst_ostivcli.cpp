@@ -73,6 +73,9 @@ private slots:
     void listsServerDatabases();
     void killedClientLeavesNoStatementRunning();
     void serverInTheEnvironmentIsUsed();
+    void reachesServersAsPsqlDoes_data();
+    void reachesServersAsPsqlDoes();
+    void importsThroughATransactionPooler();
     void passwordIsAskedForByEveryCommand();
     void onlyTheBrowserNeedsADisplay();
     void helpFitsTheTerminal();
@@ -588,6 +591,101 @@ void tst_OstivCli::serverInTheEnvironmentIsUsed()
     QCOMPARE(engine({QStringLiteral("info")}), QJsonValue(QStringLiteral("QPSQL")));
     QCOMPARE(engine({QStringLiteral("--engine"), QStringLiteral("sqlite"), QStringLiteral("info")}),
              QJsonValue(QStringLiteral("QSQLITE")));
+}
+
+void tst_OstivCli::reachesServersAsPsqlDoes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE; SERVICE stands for a service file naming the server
+
+    const QString port = QString::number(postgresPort());
+    // The first host has no server: libpq goes on to the next, as psql does.
+    const QString hosts = QStringLiteral("/nonexistent-socket-folder,") + postgresHost();
+    const QString ports = port + QLatin1Char(',') + port;
+    QTest::newRow("host and port lists") << QStringList {QStringLiteral("-h"), hosts, QStringLiteral("-p"), ports}
+                                         << QStringList();
+    QTest::newRow("lists in the environment")
+        << QStringList() << QStringList {QStringLiteral("PGHOST=") + hosts, QStringLiteral("PGPORT=") + ports};
+    QTest::newRow("service") << QStringList() << QStringList {QStringLiteral("SERVICE")};
+}
+
+void tst_OstivCli::reachesServersAsPsqlDoes()
+{
+    SERVER_ONLY();
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QMap<QString, QString> variables {{QStringLiteral("PGUSER"), postgresUser()},
+                                      {QStringLiteral("PGDATABASE"), databaseName()}};
+    QTemporaryDir folder;
+    for (const QString &variable : qAsConst(environment)) {
+        if (variable == QLatin1String("SERVICE")) {
+            QFile file(folder.filePath(QStringLiteral("pg_service.conf")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("[team]\nhost=%1\nport=%2\ndbname=%3\n")
+                           .arg(postgresHost())
+                           .arg(postgresPort())
+                           .arg(databaseName())
+                           .toUtf8());
+            file.close();
+            variables.insert(QStringLiteral("PGSERVICEFILE"), file.fileName());
+            variables.insert(QStringLiteral("PGSERVICE"), QStringLiteral("team"));
+            variables.remove(QStringLiteral("PGDATABASE"));
+        } else {
+            variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        }
+    }
+    const Run run = ostiv(QStringList {QStringLiteral("--json")} + arguments + QStringList {QStringLiteral("info")},
+                          QByteArray(), false, variables);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonObject database = parseJson(run).object().value(QStringLiteral("database")).toObject();
+    QCOMPARE(database.value(QStringLiteral("engine")), QJsonValue(QStringLiteral("QPSQL")));
+}
+
+void tst_OstivCli::importsThroughATransactionPooler()
+{
+    SERVER_ONLY();
+    if (!poolerConfigured())
+        QSKIP("no connection pooler: scripts/test.sh starts one when pgbouncer is installed");
+    const QStringList pooler {QStringLiteral("-h"), poolerHost(),         QStringLiteral("-p"),
+                              QString::number(poolerPort()), QStringLiteral("-U"), postgresUser(),
+                              QStringLiteral("-d"), databaseName(),   QStringLiteral("--pool-mode"),
+                              QStringLiteral("transaction")};
+    // Every document of the sample data leaves as a file through the pooler, and all of them come
+    // back at once, each import by a process of its own sharing the pooler's two server connections.
+    const QList<QVariant> guids = [this] {
+        QList<QVariant> values;
+        QSqlQuery query(database());
+        query.exec(QStringLiteral("SELECT guid FROM docs ORDER BY id"));
+        while (query.next())
+            values.append(query.value(0));
+        return values;
+    }();
+    QVERIFY(guids.size() >= 4);
+    QTemporaryDir folder;
+    QStringList files;
+    for (const QVariant &guid : guids) {
+        files.append(folder.filePath(guid.toString() + QStringLiteral(".json")));
+        const Run run = ostiv(pooler + QStringList {QStringLiteral("export"), guid.toString(), QStringLiteral("-o"), files.last()},
+                              QByteArray(), false);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+    }
+    QVERIFY(exec(QStringLiteral("DELETE FROM doc_expenses")));
+    QVERIFY(exec(QStringLiteral("DELETE FROM docs")));
+    std::vector<std::unique_ptr<QProcess>> imports;
+    for (const QString &file : qAsConst(files)) {
+        imports.push_back(std::make_unique<QProcess>());
+        imports.back()->setProcessChannelMode(QProcess::MergedChannels);
+        imports.back()->start(QStringLiteral(OSTIV_EXECUTABLE), pooler + QStringList {QStringLiteral("import"), file});
+    }
+    for (const auto &process : imports) {
+        QVERIFY(process->waitForFinished(60000));
+        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                 process->readAll().constData());
+    }
+    QCOMPARE(count(QStringLiteral("docs")), guids.size());
+    const Run listed = ostiv(pooler + QStringList {QStringLiteral("--json"), QStringLiteral("documents")}, QByteArray(), false);
+    QVERIFY2(listed.status == 0, qPrintable(listed.err));
+    QCOMPARE(parseJson(listed).array().size(), guids.size());
 }
 
 void tst_OstivCli::passwordIsAskedForByEveryCommand()

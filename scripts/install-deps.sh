@@ -2,8 +2,8 @@
 # Installs the Debian packages the project needs, and only those that are missing.
 #   scripts/install-deps.sh          what building and running needs
 #   scripts/install-deps.sh --tests  also the PostgreSQL server the tests start (and openssl for its
-#                                    certificate), and pdftotext and a font with Cyrillic for the
-#                                    printed estimate
+#                                    certificate), the connection pooler started beside it, and
+#                                    pdftotext and a font with Cyrillic for the printed estimate
 #   scripts/install-deps.sh --docs   also Doxygen, for the API documentation
 #   scripts/install-deps.sh --clang  also clang with its sanitizer and libFuzzer runtimes
 #   scripts/install-deps.sh --valgrind  also valgrind, for the benchmark's instruction counts
@@ -14,7 +14,7 @@ packages=(cmake make g++ qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5s
           qttranslations5-l10n libsqlite3-dev libpq-dev)
 for option in "$@"; do
     case "$option" in
-        --tests) packages+=(postgresql-15 pkg-config poppler-utils fonts-dejavu-core openssl) ;;
+        --tests) packages+=(postgresql-15 pgbouncer pkg-config poppler-utils fonts-dejavu-core openssl) ;;
         --docs) packages+=(doxygen qtbase5-doc-dev qhelpgenerator-qt5) ;;
         --clang) packages+=(clang libclang-rt-dev) ;;
         --valgrind) packages+=(valgrind) ;;

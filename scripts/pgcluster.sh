@@ -5,6 +5,10 @@
 # in its own temporary folder and on 127.0.0.1 with TLS (a self-signed certificate made here, for
 # the tests of encrypted connections), on a port that was free; it runs as a non-root user and
 # trusts local logins: it holds nothing but test data.
+# Beside it, when Debian's pgbouncer is installed, a throwaway pooler in transaction pooling with
+# two server connections per database, as a team would put in front of its server: every database
+# of the server under its own name, logged in as the server's owner. pg_cluster_start exports
+# OSTIV_TEST_POOLERHOST (its socket folder) and OSTIV_TEST_POOLERPORT; pg_cluster_stop stops it.
 
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 OSTIV_PG_ROOT=
@@ -32,10 +36,7 @@ pg_cluster_start() {
     # away; without it the tests run faster.
     # A free port: another cluster (a developer's, a second run) may hold the usual one.
     local port
-    for _ in 1 2 3 4 5 6 7 8; do
-        port=$((20000 + RANDOM % 30000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
-    done
+    port=$(pg_free_port)
     local options="-c listen_addresses=127.0.0.1 -c unix_socket_directories=$OSTIV_PG_ROOT -p $port -c ssl=on"
     options+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     cat >"$OSTIV_PG_ROOT/control" <<SCRIPT
@@ -54,10 +55,57 @@ SCRIPT
     export OSTIV_TEST_PGHOST=$OSTIV_PG_ROOT OSTIV_TEST_PGPORT=$port OSTIV_TEST_PGUSER=postgres
     export OSTIV_TEST_PGTCPHOST=127.0.0.1
     export OSTIV_TEST_PGCTL=$OSTIV_PG_ROOT/control
+    command -v pgbouncer >/dev/null && pg_pooler_start "$port" "$as_owner"
+    return 0
+}
+
+# A port nothing listens on.
+pg_free_port() {
+    local port
+    for _ in 1 2 3 4 5 6 7 8; do
+        port=$((20000 + RANDOM % 30000))
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+    done
+    echo "$port"
+}
+
+pg_pooler_start() {
+    local server_port=$1 as_owner=$2 port
+    port=$(pg_free_port)
+    $as_owner mkdir "$OSTIV_PG_ROOT/pooler"
+    $as_owner tee "$OSTIV_PG_ROOT/pooler/pgbouncer.ini" >/dev/null <<INI
+[databases]
+* = host=$OSTIV_PG_ROOT port=$server_port user=postgres
+
+[pgbouncer]
+listen_addr = 127.0.0.1
+listen_port = $port
+unix_socket_dir = $OSTIV_PG_ROOT/pooler
+auth_type = any
+pool_mode = transaction
+default_pool_size = 2
+max_client_conn = 200
+logfile = $OSTIV_PG_ROOT/pooler/pgbouncer.log
+pidfile = $OSTIV_PG_ROOT/pooler/pgbouncer.pid
+INI
+    (cd "$OSTIV_PG_ROOT" && $as_owner pgbouncer -d -q "$OSTIV_PG_ROOT/pooler/pgbouncer.ini")
+    export OSTIV_TEST_POOLERHOST=$OSTIV_PG_ROOT/pooler OSTIV_TEST_POOLERPORT=$port
+}
+
+pg_pooler_stop() {
+    local pid
+    pid=$(cat "$OSTIV_PG_ROOT/pooler/pgbouncer.pid" 2>/dev/null) || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
 }
 
 pg_cluster_stop() {
     [ -n "$OSTIV_PG_ROOT" ] || return 0
+    pg_pooler_stop
     "$OSTIV_PG_ROOT/control" stop 2>/dev/null || true
     rm -rf "$OSTIV_PG_ROOT"
     OSTIV_PG_ROOT=
