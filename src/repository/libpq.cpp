@@ -46,6 +46,7 @@ const Libpq &Libpq::loaded()
         take(functions.host, "PQhost");
         take(functions.port, "PQport");
         take(functions.sendQueryParams, "PQsendQueryParams");
+        take(functions.sendQueryPrepared, "PQsendQueryPrepared");
         take(functions.getResult, "PQgetResult");
         take(functions.resultStatus, "PQresultStatus");
         take(functions.clear, "PQclear");

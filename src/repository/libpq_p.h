@@ -31,6 +31,9 @@ struct Libpq
     int (*sendQueryParams)(void *connection, const char *command, int count, const unsigned int *types,
                            const char *const *values, const int *lengths, const int *formats, int resultFormat)
         = nullptr;
+    int (*sendQueryPrepared)(void *connection, const char *name, int count, const char *const *values,
+                             const int *lengths, const int *formats, int resultFormat)
+        = nullptr;
     void *(*getResult)(const void *connection) = nullptr;
     int (*resultStatus)(const void *result) = nullptr; // PGRES_TUPLES_OK 2, PGRES_BAD_RESPONSE 5, PGRES_FATAL_ERROR 7
     void (*clear)(void *result) = nullptr;
@@ -60,7 +63,7 @@ struct Libpq
     /** Whether statements with values can be sent and their results read: see ServerStatement. */
     bool canRunStatements() const
     {
-        return canReadResults() && sendQueryParams && tupleCount && fieldCount && fieldName && fieldType && value
+        return canReadResults() && sendQueryParams && sendQueryPrepared && prepare && tupleCount && fieldCount && fieldName && fieldType && value
             && isNull && commandTuples && transactionStatus;
     }
 

@@ -168,7 +168,8 @@ Repository::Repository(const QString &connectionName)
     : QObject(nullptr)
     , m_connectionName(ConnectionName)
     , m_database(QSqlDatabase::database(connectionName, true))
-    , m_connection(new RepositoryConnection(m_database, false))
+    , m_poolMode(poolModeFor(m_database, ServerSettings::PoolMode::Session))
+    , m_connection(new RepositoryConnection(m_database, false, 0, m_poolMode == ServerSettings::PoolMode::Transaction))
 {
 }
 

@@ -3,7 +3,9 @@
 #include "libpq_p.h"
 #include "serverstatement_p.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -94,6 +96,7 @@ const auto ServerIdentity
 const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
 
 RepositoryConnectionTesting::StatementHook statementHook = nullptr;
+QByteArray forcedStatementTag;
 
 const auto UnknownOutcomeText = QLatin1String("the connection to the server was lost while it ran the write: "
                                               "whether the write was applied is unknown");
@@ -159,6 +162,10 @@ QString RepositoryConnection::withLibraryOptions(const QString &given)
 
 void RepositoryConnection::sessionStarted()
 {
+    m_serverStatements.clear();
+    m_statementTag = forcedStatementTag.isEmpty()
+        ? QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0')
+        : forcedStatementTag;
     const Libpq &libpq = Libpq::loaded();
     const void *connection = libpqConnection(m_database);
     QSqlQuery setup(m_database);
@@ -440,6 +447,14 @@ const StatementText &RepositoryConnection::statementText(const QString &sql)
     return *text;
 }
 
+QByteArray RepositoryConnection::serverStatementName(const StatementText &text) const
+{
+    // "ostiv_", the connection's tag and the text's digest: unique to this connection among all
+    // of a server's clients, and only ever standing for this very text.
+    return QByteArrayLiteral("ostiv_") + m_statementTag + '_'
+        + QCryptographicHash::hash(text.serverText(), QCryptographicHash::Md5).toHex();
+}
+
 std::optional<RepositoryConnection::Outcome> RepositoryConnection::runPrepared(const QString &sql, Effect effect,
                                                                                const Bind &bind)
 {
@@ -453,7 +468,31 @@ std::optional<RepositoryConnection::Outcome> RepositoryConnection::runPrepared(c
             if (!connection)
                 return {false, false, QSqlError(QString(), QStringLiteral("the database connection is not open"),
                                                 QSqlError::ConnectionError)};
-            const ServerStatement::Result result = ServerStatement::run(connection, values);
+            ServerStatement::Result result;
+            for (int tries = 0; tries < 2; ++tries) {
+                QByteArray name;
+                bool preparedNow = false;
+                if (!m_transactionPooling) {
+                    name = m_serverStatements.value(sql);
+                    if (name.isEmpty()) {
+                        name = serverStatementName(values.text());
+                        result = ServerStatement::prepare(connection, values.text(), name);
+                        if (!result.ok)
+                            return {false, false, result.error};
+                        m_serverStatements.insert(sql, name);
+                        preparedNow = true;
+                    }
+                }
+                result = ServerStatement::run(connection, values, name);
+                // A kept statement the server no longer knows (the host or a pooler dropped it) ran
+                // nothing: it is prepared again, and runs once more where no transaction was
+                // aborted by its failure.
+                if (result.ok || name.isEmpty() || result.error.nativeErrorCode() != UnknownStatement)
+                    break;
+                m_serverStatements.remove(sql);
+                if (preparedNow || inTransaction())
+                    break;
+            }
             if (result.ok)
                 outcome = Outcome {result.rowsAffected, result.firstRow};
             return {result.ok, result.reachedServer, result.error};
@@ -856,6 +895,11 @@ RepositoryConnection::Operation::Operation(RepositoryConnection &connection)
 RepositoryConnection::Operation::~Operation()
 {
     --m_connection.m_operationDepth;
+}
+
+void RepositoryConnectionTesting::setStatementTag(const QByteArray &tag)
+{
+    forcedStatementTag = tag;
 }
 
 void RepositoryConnectionTesting::setStatementHook(StatementHook hook)

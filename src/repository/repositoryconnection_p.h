@@ -8,6 +8,7 @@
 #include "statementguard_p.h"
 
 #include <QDeadlineTimer>
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -26,9 +27,9 @@ class QSqlQuery;
 
 /**
  * The repository's connection as its operations use it: every statement runs through here, so that
- * the error of an operation is kept for Repository::lastError(), statements with values leave
- * nothing behind on a server (SQLite's are prepared once and kept), and a server connection that
- * was lost is noticed and reopened.
+ * the error of an operation is kept for Repository::lastError(), statements with values are
+ * prepared once and kept under names no other client of the server can meet (with transaction
+ * pooling, not kept at all), and a server connection that was lost is noticed and reopened.
  *
  * A lost connection (the backend was terminated, the server restarted) is noticed before a
  * statement is sent, when the server's goodbye waits unread on the idle connection, or by the
@@ -95,10 +96,11 @@ public:
     bool run(QSqlQuery &query, const QString &sql, Effect effect);
 
     /**
-     * Runs the statement with values @p sql, its placeholders filled by @p bind. On the server it is
-     * the protocol's unnamed statement (see ServerStatement): nothing of it stays behind on the
-     * server connection. On SQLite it is prepared on first use and kept for this connection (a
-     * statement that fails to prepare is not kept).
+     * Runs the statement with values @p sql, its placeholders filled by @p bind: prepared on first
+     * use and kept for this connection (a statement that fails to prepare is not kept). On the
+     * server it is kept under a name of this connection's own (see serverStatementName()), or,
+     * with transaction pooling, sent as the protocol's unnamed statement, which nothing outlives
+     * (see ServerStatement).
      * A write is read to its end before this answers, so that an error the server raises after the
      * statement's rows (a deferred constraint, the statement's own commit) is its failure.
      * @return the rows it changed and its first row, or nothing on failure (lastError() tells why).
@@ -207,6 +209,8 @@ private:
      * last state it told is kept for when it cannot tell, as on a connection that just broke).
      */
     bool inTransaction();
+    /** The name under which @p text is kept on this server connection. */
+    QByteArray serverStatementName(const StatementText &text) const;
     /** @p sql taken apart, once per text. */
     const StatementText &statementText(const QString &sql);
     /** Drops the kept statements, or the one of @p sql. */
@@ -241,6 +245,8 @@ private:
     int m_responseTimeout;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared; // SQLite's, and the server's without libpq
     QHash<QString, std::shared_ptr<const StatementText>> m_texts;
+    QHash<QString, QByteArray> m_serverStatements; // the statements kept on this server connection, by text
+    QByteArray m_statementTag; // drawn anew for every server connection
     std::atomic<int> m_cutBackend {0}; // the server process of a connection the guard cut, set on its thread
     StatementGuard m_guard;
     std::shared_ptr<void> m_cancel; // libpq's PGcancel of the connection opened m_cancelOpens-th
@@ -261,6 +267,12 @@ namespace RepositoryConnectionTesting {
 using StatementHook = void (*)(int statement);
 /** Sets the hook; null removes it. */
 OSTIVSHARED_AUTOTEST_EXPORT void setStatementHook(StatementHook hook);
+/**
+ * Gives every server connection opened from now on @p tag in the names of its kept statements
+ * instead of a random one, so that a test can make two connections' names meet; empty restores
+ * the random tags.
+ */
+OSTIVSHARED_AUTOTEST_EXPORT void setStatementTag(const QByteArray &tag);
 } // namespace RepositoryConnectionTesting
 
 #endif

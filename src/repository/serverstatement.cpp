@@ -178,7 +178,21 @@ void StatementValues::set(QLatin1String placeholder, const QVariant &value)
     }
 }
 
-ServerStatement::Result ServerStatement::run(void *connection, const StatementValues &values)
+ServerStatement::Result ServerStatement::prepare(void *connection, const StatementText &text, const QByteArray &name)
+{
+    const Libpq &libpq = Libpq::loaded();
+    Result outcome;
+    void *result = libpq.prepare(connection, name.constData(), text.serverText().constData(), 0, nullptr);
+    const int status = result ? libpq.resultStatus(result) : Libpq::ResultFatalError;
+    outcome.ok = status == ResultCommandOk;
+    if (!outcome.ok)
+        outcome.error = libpq.error(QStringLiteral("Unable to prepare statement"), connection, result);
+    if (result)
+        libpq.clear(result);
+    return outcome;
+}
+
+ServerStatement::Result ServerStatement::run(void *connection, const StatementValues &values, const QByteArray &name)
 {
     const Libpq &libpq = Libpq::loaded();
     Result outcome;
@@ -210,8 +224,11 @@ ServerStatement::Result ServerStatement::run(void *connection, const StatementVa
         while (void *pending = libpq.getResult(connection))
             libpq.clear(pending);
     }
-    if (!libpq.sendQueryParams(connection, values.text().serverText().constData(), count, nullptr, texts.data(),
-                               lengths.data(), formats.data(), 0)) {
+    const bool sent = name.isEmpty()
+        ? libpq.sendQueryParams(connection, values.text().serverText().constData(), count, nullptr, texts.data(),
+                                lengths.data(), formats.data(), 0)
+        : libpq.sendQueryPrepared(connection, name.constData(), count, texts.data(), lengths.data(), formats.data(), 0);
+    if (!sent) {
         outcome.error = libpq.error(QStringLiteral("Unable to send query"), connection, nullptr);
         return outcome;
     }

@@ -54,11 +54,12 @@ private:
 };
 
 /**
- * One statement with values sent to the server as the protocol's unnamed statement: parsed, bound
- * and run in one exchange, and forgotten by the server at the next one. Nothing named is left on the
- * server connection, so nothing can be taken for another client's statement there, also when a
- * pooler hands that connection to other clients between transactions, and nothing outlives the
- * exchange.
+ * One statement with values sent to the server, in one of two forms:
+ *  - kept: prepared once on the server connection under a name of the library's (see
+ *    RepositoryConnection), then bound and run by that name on each use;
+ *  - unnamed: the protocol's unnamed statement, parsed, bound and run in one exchange and forgotten
+ *    by the server at the next one, so that nothing outlives the exchange: what a pooler that
+ *    shares server connections between transactions needs.
  *
  * Values go as text in the server's own notation (bytes in binary), typed by the server from where
  * they stand in the statement, as the values Qt's driver writes into its statements are. A text
@@ -75,8 +76,14 @@ struct Result
     QSqlRecord firstRow; // empty when the statement gave no row
 };
 
-/** Runs @p values' statement on the libpq connection @p connection; see the namespace. */
-Result run(void *connection, const StatementValues &values);
+/**
+ * Runs @p values' statement on the libpq connection @p connection: the one kept as @p name, or
+ * the unnamed statement when @p name is empty.
+ */
+Result run(void *connection, const StatementValues &values, const QByteArray &name = QByteArray());
+
+/** Prepares @p text on the server under @p name, to be run by run() with that name. */
+Result prepare(void *connection, const StatementText &text, const QByteArray &name);
 
 } // namespace ServerStatement
 
