@@ -1,5 +1,6 @@
 #include "databasetestcase.h"
 
+#include "repository/repositoryconnection_p.h"
 #include "sqlscript.h"
 
 #include <OstivShared/normativetreeentity.h>
@@ -30,6 +31,7 @@ private slots:
     void hostsShareATransactionPooler_data();
     void hostsShareATransactionPooler();
     void otherClientsStatementsNeverRun();
+    void statementNamesNeverStandForAnotherText();
     void followsAStandbyThatTakesOver();
     void hostOptionsKeepTheLibrarys();
 
@@ -53,6 +55,8 @@ private:
 void tst_TeamServer::hostsShareATransactionPooler_data()
 {
     QTest::addColumn<QString>("poolMode");
+    // Without the setting, statements kept on one server connection are not found on the other:
+    // operations may fail, but none may run another client's statement.
     QTest::newRow("with the setting") << QStringLiteral("transaction");
     QTest::newRow("without the setting") << QString();
 }
@@ -74,23 +78,33 @@ void tst_TeamServer::hostsShareATransactionPooler()
         hosts.back()->start(QStringLiteral(POOL_HOST), {poolerHost(), QString::number(poolerPort()), databaseName(),
                                                         QString::number(base), QString::number(rounds)});
     }
+    const bool setting = !poolMode.isEmpty();
     int acknowledged = 0;
+    int failed = 0;
     for (const auto &host : hosts) {
         QVERIFY(host->waitForFinished(120000));
         QCOMPARE(host->exitCode(), 0);
         const QStringList lines = QString::fromUtf8(host->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &line : lines) {
+            if (line.startsWith(QLatin1String("fail ")) && !setting) {
+                ++failed;
+                continue;
+            }
             QVERIFY2(line.startsWith(QLatin1String("ack ")), qPrintable(line));
             const QStringList fields = line.split(QLatin1Char(' '));
             // Stored in its own table under the key it was given, never in another base's.
             QCOMPARE(nodeName(fields.at(1).toInt(), fields.at(2).toInt()), fields.at(3));
             ++acknowledged;
         }
-        QCOMPARE(lines.size(), 3 * rounds);
     }
-    QCOMPARE(acknowledged, 3 * rounds * bases.size());
+    if (setting)
+        QCOMPARE(acknowledged, 3 * rounds * bases.size());
+    qInfo("%d writes acknowledged, %d operations failed", acknowledged, failed);
+    // Nothing but what was acknowledged is stored.
+    int stored = 0;
     for (int base : bases)
-        QCOMPARE(count(QStringLiteral("geo%1_base1").arg(base)), 3 * rounds);
+        stored += count(QStringLiteral("geo%1_base1").arg(base));
+    QCOMPARE(stored, acknowledged);
 }
 
 void tst_TeamServer::otherClientsStatementsNeverRun()
@@ -127,27 +141,78 @@ void tst_TeamServer::otherClientsStatementsNeverRun()
         for (QSqlDatabase &other : others)
             QVERIFY(other.commit());
     };
-    {
+    // Without the pool setting the repository keeps its statements on the server, where the other
+    // client's DEALLOCATE ALL drops them: such a write fails or is prepared anew, but never runs
+    // the other client's statement. With it, nothing is kept and every write succeeds.
+    for (const bool setting : {false, true}) {
         ServerSettings settings = throughPooler();
+        settings.setPoolMode(setting ? ServerSettings::PoolMode::Transaction : ServerSettings::PoolMode::Session);
         Repository repository(settings);
         QVERIFY(repository.database().isOpen());
         for (int i = 0; i < 10; ++i) {
             setTraps();
             NormativeTreeEntity node;
-            node.set_name(QStringLiteral("node %1").arg(i));
+            node.set_name(QStringLiteral("node %1 %2").arg(setting).arg(i));
             const int key = repository.createNormativeTreeEntity(1, &node, false);
-            QVERIFY2(key > 0, qPrintable(repository.lastError().text()));
+            QVERIFY2(key > 0 || !setting, qPrintable(repository.lastError().text()));
+            if (key == 0)
+                continue;
             QCOMPARE(nodeName(1, key), node.name());
             node.set_id(key);
-            node.set_name(QStringLiteral("renamed %1").arg(i));
-            QVERIFY2(repository.updateNormativeTreeEntity(1, &node), qPrintable(repository.lastError().text()));
-            QCOMPARE(nodeName(1, key), node.name());
+            node.set_name(QStringLiteral("renamed %1 %2").arg(setting).arg(i));
+            if (repository.updateNormativeTreeEntity(1, &node))
+                QCOMPARE(nodeName(1, key), node.name());
+            else
+                QVERIFY(!setting);
         }
     }
     QCOMPARE(count(QStringLiteral("trap")), 0);
     others.clear();
     for (int i = 0; i < 2; ++i)
         QSqlDatabase::removeDatabase(QStringLiteral("other%1").arg(i));
+}
+
+void tst_TeamServer::statementNamesNeverStandForAnotherText()
+{
+    POOLER_ONLY();
+    // Two connections behind the pooler forced to one tag meet each other's statement names on the
+    // shared server connections as far as names can meet: a name stands for one text only, so each
+    // write runs its own statement, or fails (the other prepared that text there already, or the
+    // server connection does not know it), and is never stored elsewhere.
+    RepositoryConnectionTesting::setStatementTag(QByteArrayLiteral("meet"));
+    const auto untag = qScopeGuard([] { RepositoryConnectionTesting::setStatementTag(QByteArray()); });
+    const QString otherName = QStringLiteral("meeting-other");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), otherName);
+        other.setHostName(poolerHost());
+        other.setPort(poolerPort());
+        other.setUserName(postgresUser());
+        other.setDatabaseName(databaseName());
+        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+    }
+    int written = 0;
+    int failed = 0;
+    {
+        Repository first(throughPooler());
+        Repository second(otherName);
+        const std::vector<std::pair<Repository *, int>> writers {{&first, 1}, {&second, 3}, {&second, 1}, {&first, 3}};
+        for (int i = 0; i < 20; ++i) {
+            for (const auto &writer : writers) {
+                NormativeTreeEntity node;
+                node.set_name(QStringLiteral("%1 %2").arg(writer.first == &first ? "first" : "second").arg(i));
+                const int key = writer.first->createNormativeTreeEntity(uchar(writer.second), &node, false);
+                if (key == 0) {
+                    ++failed;
+                    continue;
+                }
+                QCOMPARE(nodeName(writer.second, key), node.name());
+                ++written;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(otherName);
+    qInfo("%d written, %d failed", written, failed);
+    QCOMPARE(count(QStringLiteral("geo1_base1")) + count(QStringLiteral("geo3_base1")), written);
 }
 
 void tst_TeamServer::followsAStandbyThatTakesOver()

@@ -2,7 +2,9 @@
 // relaying while the test's thread is blocked inside a statement. It listens on 127.0.0.1, prints
 // its port, and takes one command a line on standard input:
 //   pass        forwards everything at once (the start)
-//   delay MS    forwards each piece MS milliseconds after it came, both ways
+//   delay MS [BACK]  forwards each piece MS milliseconds after it came, both ways, or BACK
+//                    milliseconds on the way back from the server when given ("delay 1 0" makes a
+//                    round trip of 1 ms)
 //   stall       forwards nothing, holding it, as a server whose machine hangs; pass or delay send it
 //   cut         drops every connection at once; new ones are relayed as before
 // It ends when standard input closes.
@@ -25,18 +27,25 @@ struct Relay
 {
     Mode mode = Mode::Pass;
     int delay = 0;
+    int delayBack = 0;
     QList<QPair<QPointer<QTcpSocket>, QPointer<QTcpSocket>>> pairs;
-    QList<QPair<QPointer<QTcpSocket>, QByteArray>> held;
+    struct Piece
+    {
+        QPointer<QTcpSocket> first;
+        QByteArray second;
+        bool back;
+    };
+    QList<Piece> held;
 
-    void send(QTcpSocket *to, const QByteArray &data)
+    void send(QTcpSocket *to, const QByteArray &data, bool back)
     {
         if (mode == Mode::Stall) {
-            held.append(qMakePair(QPointer<QTcpSocket>(to), data));
+            held.append({QPointer<QTcpSocket>(to), data, back});
             return;
         }
         if (mode == Mode::Delay) {
             QPointer<QTcpSocket> target(to);
-            QTimer::singleShot(delay, [target, data] {
+            QTimer::singleShot(back ? delayBack : delay, Qt::PreciseTimer, [target, data] {
                 if (target)
                     target->write(data);
             });
@@ -50,7 +59,7 @@ struct Relay
         const auto pending = std::exchange(held, {});
         for (const auto &piece : pending) {
             if (piece.first)
-                send(piece.first, piece.second);
+                send(piece.first, piece.second, piece.back);
         }
     }
 
@@ -87,10 +96,10 @@ int main(int argc, char *argv[])
             auto *upstream = new QTcpSocket(client);
             relay.pairs.append(qMakePair(QPointer<QTcpSocket>(client), QPointer<QTcpSocket>(upstream)));
             QObject::connect(client, &QTcpSocket::readyRead, [&relay, client, upstream] {
-                relay.send(upstream, client->readAll());
+                relay.send(upstream, client->readAll(), false);
             });
             QObject::connect(upstream, &QTcpSocket::readyRead, [&relay, client, upstream] {
-                relay.send(client, upstream->readAll());
+                relay.send(client, upstream->readAll(), true);
             });
             // Whichever side leaves takes the other with it; what was held for it is dropped.
             QObject::connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::abort);
@@ -117,9 +126,10 @@ int main(int argc, char *argv[])
             if (words.first() == "pass") {
                 relay.mode = Mode::Pass;
                 relay.release();
-            } else if (words.first() == "delay" && words.size() == 2) {
+            } else if (words.first() == "delay" && (words.size() == 2 || words.size() == 3)) {
                 relay.mode = Mode::Delay;
                 relay.delay = words.at(1).toInt();
+                relay.delayBack = words.at(words.size() - 1).toInt();
                 relay.release();
             } else if (words.first() == "stall") {
                 relay.mode = Mode::Stall;
