@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and prints the list-read benchmark on SQLite and on a throwaway
 # PostgreSQL server; arguments go to it (--rows N, --repeat N, --instructions). With "writes" first, prints the write
-# benchmark instead (scripts/benchmark.sh writes [--rows N] [--bulk N] [--repeat N]).
+# benchmark instead (scripts/benchmark.sh writes [--rows N] [--bulk N] [--repeat N] [--round-trip MS]).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
