@@ -7,7 +7,7 @@
 #   pgpair.sh fail-over FOLDER  stops the primary at once (as a crash) and promotes the standby
 #   pgpair.sh stop FOLDER       stops whatever still runs
 set -euo pipefail
-PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
+source "$(dirname "$0")/../scripts/pgcluster.sh" # PG_BIN, pg_free_port
 command=$1 folder=$2
 
 as_owner=()
@@ -17,20 +17,11 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 ctl() { (cd "$folder" && "${as_owner[@]}" "$PG_BIN/pg_ctl" "$@" >/dev/null); }
 
-free_port() {
-    local port
-    for _ in 1 2 3 4 5 6 7 8; do
-        port=$((20000 + RANDOM % 30000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
-    done
-    echo "$port"
-}
-
 case "$command" in
 start)
     [ "$(id -u)" -eq 0 ] && chown postgres: "$folder"
-    primary=$(free_port)
-    standby=$(free_port)
+    primary=$(pg_free_port)
+    standby=$(pg_free_port)
     (cd "$folder" && "${as_owner[@]}" "$PG_BIN/initdb" -D "$folder/primary" -U postgres -A trust -E UTF8 \
         --locale=C.UTF-8 >"$folder/initdb.log")
     common="-c listen_addresses= -c unix_socket_directories=$folder -c fsync=off"

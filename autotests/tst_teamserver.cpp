@@ -176,9 +176,9 @@ void tst_TeamServer::statementNamesNeverStandForAnotherText()
 {
     POOLER_ONLY();
     // Two connections behind the pooler forced to one tag meet each other's statement names on the
-    // shared server connections as far as names can meet: a name stands for one text only, so each
-    // write runs its own statement, or fails (the other prepared that text there already, or the
-    // server connection does not know it), and is never stored elsewhere.
+    // shared server connections as far as names can meet: a name stands for one text only, so a
+    // name the other prepared there is this very statement, and each write runs its own statement
+    // or fails (the server connection does not know it), and is never stored elsewhere.
     RepositoryConnectionTesting::setStatementTag(QByteArrayLiteral("meet"));
     const auto untag = qScopeGuard([] { RepositoryConnectionTesting::setStatementTag(QByteArray()); });
     const QString otherName = QStringLiteral("meeting-other");
@@ -228,13 +228,18 @@ void tst_TeamServer::followsAStandbyThatTakesOver()
     QVERIFY2(runPair(QStringLiteral("start")), pair.readAllStandardError().constData());
     const QStringList ports = QString::fromLatin1(pair.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
     QCOMPARE(ports.size(), 2);
+    const auto openPairServer = [&](const QString &name, int port) {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        database.setHostName(folder.path());
+        database.setPort(port);
+        database.setUserName(QStringLiteral("postgres"));
+        database.setDatabaseName(QStringLiteral("postgres"));
+        database.open();
+        return database;
+    };
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pair-admin"));
-        admin.setHostName(folder.path());
-        admin.setPort(ports.at(0).toInt());
-        admin.setUserName(QStringLiteral("postgres"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        QSqlDatabase admin = openPairServer(QStringLiteral("pair-admin"), ports.at(0).toInt());
+        QVERIFY2(admin.isOpen(), qPrintable(admin.lastError().text()));
         const QString error = SqlScript::runFile(admin, QStringLiteral(OSTIV_SCHEMA_DIR "/postgresql.sql"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
@@ -300,12 +305,8 @@ void tst_TeamServer::followsAStandbyThatTakesOver()
     qInfo("%d writes acknowledged, %d failed during the failover; writes again %lld ms after it began",
           int(acknowledged.size()), failed, resumed - failoverBegan);
 
-    QSqlDatabase promoted = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pair-check"));
-    promoted.setHostName(folder.path());
-    promoted.setPort(ports.at(1).toInt());
-    promoted.setUserName(QStringLiteral("postgres"));
-    promoted.setDatabaseName(QStringLiteral("postgres"));
-    QVERIFY2(promoted.open(), qPrintable(promoted.lastError().text()));
+    QSqlDatabase promoted = openPairServer(QStringLiteral("pair-check"), ports.at(1).toInt());
+    QVERIFY2(promoted.isOpen(), qPrintable(promoted.lastError().text()));
     QStringList stored;
     {
         QSqlQuery query(promoted);

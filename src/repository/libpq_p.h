@@ -55,6 +55,18 @@ struct Libpq
     enum { TransactionIdle = 0, TransactionActive = 1, TransactionInBlock = 2, TransactionFailedInBlock = 3 };
     enum { ResultTuplesOk = 2, ResultBadResponse = 5, ResultFatalError = 7 };
     enum { DiagnosticSqlState = 'C' };
+    /** The server's type oids that Qt's driver reads as something other than text. */
+    enum TypeOid : unsigned int {
+        BoolOid = 16,
+        Int8Oid = 20,
+        Int2Oid = 21,
+        Int4Oid = 23,
+        OidOid = 26,
+        Float4Oid = 700,
+        Float8Oid = 701,
+        DateOid = 1082,
+        NumericOid = 1700,
+    };
 
     /** Looked up once, on the first use, which only comes once a server connection exists. */
     static const Libpq &loaded();

@@ -1,5 +1,6 @@
 #include "nativereads_p.h"
 
+#include "libpq_p.h"
 #include "repositoryconnection_p.h"
 
 #include <QByteArrayList>
@@ -190,18 +191,6 @@ NativeReads::Outcome forEachSqliteRow(RepositoryConnection &connection, const QS
 }
 #endif
 #if defined(OSTIVSHARED_NATIVE_POSTGRESQL)
-// The server's type oids that the driver reads as something other than text, and how.
-enum TypeOid : ::Oid {
-    BoolOid = 16,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    DateOid = 1082,
-    NumericOid = 1700,
-};
 // The oids the driver turns into types we do not decode here (times, bytes, ...): a result with one
 // of them is read through the driver.
 const ::Oid TypesReadByTheDriver[] = {17, 702, 703, 1083, 1114, 1184, 1266};
@@ -228,24 +217,24 @@ public:
         }
         const char *text = PQgetvalue(m_result, 0, index);
         switch (type) {
-        case Int2Oid:
-        case Int4Oid:
-        case OidOid:
+        case Libpq::Int2Oid:
+        case Libpq::Int4Oid:
+        case Libpq::OidOid:
             value.kind = RawValue::Kind::Integer;
             value.integer = std::atoi(text);
             value.narrowInteger = true;
             return value;
-        case Int8Oid:
+        case Libpq::Int8Oid:
             value.kind = RawValue::Kind::Integer;
             value.integer = QByteArray::fromRawData(text, PQgetlength(m_result, 0, index)).toLongLong();
             return value;
-        case Float4Oid:
-        case Float8Oid:
-        case NumericOid:
+        case Libpq::Float4Oid:
+        case Libpq::Float8Oid:
+        case Libpq::NumericOid:
             value.kind = RawValue::Kind::Real;
             value.real = real(text, PQgetlength(m_result, 0, index));
             return value;
-        case BoolOid:
+        case Libpq::BoolOid:
             value.kind = RawValue::Kind::Bool;
             value.integer = text[0] == 't';
             return value;
@@ -253,7 +242,7 @@ public:
             value.kind = RawValue::Kind::Text;
             value.data = text;
             value.size = PQgetlength(m_result, 0, index);
-            value.textType = type == DateOid ? QMetaType::QDate : QMetaType::QString;
+            value.textType = type == Libpq::DateOid ? QMetaType::QDate : QMetaType::QString;
             return value;
         }
     }
@@ -261,19 +250,19 @@ public:
     static int nullType(::Oid type)
     {
         switch (type) {
-        case BoolOid:
+        case Libpq::BoolOid:
             return QMetaType::Bool;
-        case Int8Oid:
+        case Libpq::Int8Oid:
             return QMetaType::LongLong;
-        case Int2Oid:
-        case Int4Oid:
-        case OidOid:
+        case Libpq::Int2Oid:
+        case Libpq::Int4Oid:
+        case Libpq::OidOid:
             return QMetaType::Int;
-        case Float4Oid:
-        case Float8Oid:
-        case NumericOid:
+        case Libpq::Float4Oid:
+        case Libpq::Float8Oid:
+        case Libpq::NumericOid:
             return QMetaType::Double;
-        case DateOid:
+        case Libpq::DateOid:
             return QMetaType::QDate;
         default:
             return QMetaType::QString;

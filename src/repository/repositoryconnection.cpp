@@ -43,6 +43,8 @@ SqliteInterrupt sqliteInterrupt()
 // The server's "prepared statement does not exist": a kept statement the connection no longer
 // knows, because the host closed and opened it again. Nothing was run.
 const auto UnknownStatement = QLatin1String("26000");
+// The server's "prepared statement already exists".
+const auto AlreadyKnownStatement = QLatin1String("42P05");
 
 // A wait longer than this without a byte from the server is taken for a server that stopped
 // answering, unless the host sets another limit.
@@ -477,7 +479,10 @@ std::optional<RepositoryConnection::Outcome> RepositoryConnection::runPrepared(c
                     if (name.isEmpty()) {
                         name = serverStatementName(values.text());
                         result = ServerStatement::prepare(connection, values.text(), name);
-                        if (!result.ok)
+                        // A name of this connection's tag and this text's digest that the server
+                        // knows already stands for this very text: prepared here before, on a
+                        // server connection a pooler handed on.
+                        if (!result.ok && result.error.nativeErrorCode() != AlreadyKnownStatement)
                             return {false, false, result.error};
                         m_serverStatements.insert(sql, name);
                         preparedNow = true;

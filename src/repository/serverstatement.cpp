@@ -13,19 +13,6 @@
 #include <vector>
 
 namespace {
-// The server's type oids of what a statement hands back, as Qt's driver types them.
-enum TypeOid : unsigned int {
-    BoolOid = 16,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    DateOid = 1082,
-    NumericOid = 1700,
-};
-
 enum { ResultEmptyQuery = 0, ResultCommandOk = 1, ResultTuplesOk = 2 };
 
 const auto NulInTextState = QLatin1String("22021"); // the server's character_not_in_repertoire
@@ -118,19 +105,19 @@ QVariant resultValue(const Libpq &libpq, const void *result, int field)
     const bool null = libpq.isNull(result, 0, field);
     const char *text = libpq.value(result, 0, field);
     switch (type) {
-    case Int2Oid:
-    case Int4Oid:
-    case OidOid:
+    case Libpq::Int2Oid:
+    case Libpq::Int4Oid:
+    case Libpq::OidOid:
         return null ? QVariant(QVariant::Int) : QVariant(std::atoi(text));
-    case Int8Oid:
+    case Libpq::Int8Oid:
         return null ? QVariant(QVariant::LongLong) : QVariant(QByteArray(text).toLongLong());
-    case Float4Oid:
-    case Float8Oid:
-    case NumericOid:
+    case Libpq::Float4Oid:
+    case Libpq::Float8Oid:
+    case Libpq::NumericOid:
         return null ? QVariant(QVariant::Double) : QVariant(QByteArray(text).toDouble());
-    case BoolOid:
+    case Libpq::BoolOid:
         return null ? QVariant(QVariant::Bool) : QVariant(text[0] == 't');
-    case DateOid:
+    case Libpq::DateOid:
         return null ? QVariant(QVariant::Date) : QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
     default:
         return null ? QVariant(QVariant::String) : QVariant(QString::fromUtf8(text));
