@@ -142,8 +142,9 @@ Report databases(Context &context)
         QString where = c.host.isEmpty() ? QStringLiteral("the default server") : c.host;
         if (port > 0)
             where += QLatin1Char(':') + QString::number(port);
-        // pgbouncer's words for a database it was not given.
-        const QString pooler = error.contains(QLatin1String("no such database"))
+        // pgbouncer's words for a database it was not given (with auth_type "any": a config error).
+        const QString pooler
+            = error.contains(QLatin1String("no such database")) || error.contains(QLatin1String("bouncer config error"))
             ? QStringLiteral(" (a connection pooler serves only the databases it is configured with: list the "
                              "databases on the server itself, or give the pooler \"postgres\" too)")
             : QString();

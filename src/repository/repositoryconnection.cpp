@@ -41,7 +41,8 @@ SqliteInterrupt sqliteInterrupt()
 }
 
 // The server's "prepared statement does not exist": a kept statement the connection no longer
-// knows, because the host closed and opened it again. Nothing was run.
+// knows (the host reopened the connection or dropped its statements, or a pooler ran the statement
+// on another server connection). Nothing was run.
 const auto UnknownStatement = QLatin1String("26000");
 // The server's "prepared statement already exists".
 const auto AlreadyKnownStatement = QLatin1String("42P05");
