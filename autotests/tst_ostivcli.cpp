@@ -76,6 +76,7 @@ private slots:
     void reachesServersAsPsqlDoes_data();
     void reachesServersAsPsqlDoes();
     void importsThroughATransactionPooler();
+    void concurrentImportsStoreEachRowOnce();
     void passwordIsAskedForByEveryCommand();
     void onlyTheBrowserNeedsADisplay();
     void helpFitsTheTerminal();
@@ -106,6 +107,25 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     QStringList m_launcher; // a program that runs ostiv (its path and arguments follow), when set
 };
+
+namespace {
+/** Runs ostiv once for each of @p runs at the same time; @return what failed, empty when every one exited 0. */
+QString ostivAtOnce(const QList<QStringList> &runs)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &arguments : runs) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessChannelMode(QProcess::MergedChannels);
+        processes.back()->start(QStringLiteral(OSTIV_EXECUTABLE), arguments);
+    }
+    QString failures;
+    for (const auto &process : processes) {
+        if (!process->waitForFinished(60000) || process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+            failures += QString::fromUtf8(process->readAll());
+    }
+    return failures;
+}
+} // namespace
 
 void tst_OstivCli::initDatabase()
 {
@@ -478,6 +498,16 @@ void tst_OstivCli::checkListsWhatIsMissing()
     QCOMPARE(
         problems,
         (QStringList {QStringLiteral("sprav_nds/nds/missing column"), QStringLiteral("geo5_base4//missing table")}));
+
+    // A key that carried documents are matched by, stored twice.
+    QVERIFY(execOnWorkingDatabase(
+        QStringLiteral("INSERT INTO sprav_org (guid, name) SELECT guid, name FROM sprav_org WHERE name = 'МУП «Горводоканал»'")));
+    const Run duplicated = ostiv({QStringLiteral("--json"), QStringLiteral("check")});
+    QCOMPARE(duplicated.status, 1);
+    const QJsonObject last = parseJson(duplicated).array().last().toObject();
+    QCOMPARE(last.value(QStringLiteral("table")).toString(), QStringLiteral("sprav_org"));
+    QCOMPARE(last.value(QStringLiteral("problem")).toString(),
+             QStringLiteral("c0a8e1f4-5b2d-4e7a-9f3c-000000000303 stored 2 times"));
 }
 
 void tst_OstivCli::checkFindsADamagedFile()
@@ -671,21 +701,47 @@ void tst_OstivCli::importsThroughATransactionPooler()
     }
     QVERIFY(exec(QStringLiteral("DELETE FROM doc_expenses")));
     QVERIFY(exec(QStringLiteral("DELETE FROM docs")));
-    std::vector<std::unique_ptr<QProcess>> imports;
-    for (const QString &file : qAsConst(files)) {
-        imports.push_back(std::make_unique<QProcess>());
-        imports.back()->setProcessChannelMode(QProcess::MergedChannels);
-        imports.back()->start(QStringLiteral(OSTIV_EXECUTABLE), pooler + QStringList {QStringLiteral("import"), file});
-    }
-    for (const auto &process : imports) {
-        QVERIFY(process->waitForFinished(60000));
-        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
-                 process->readAll().constData());
-    }
+    QList<QStringList> imports;
+    for (const QString &file : qAsConst(files))
+        imports.append(pooler + QStringList {QStringLiteral("import"), file});
+    const QString failures = ostivAtOnce(imports);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
     QCOMPARE(count(QStringLiteral("docs")), guids.size());
     const Run listed = ostiv(pooler + QStringList {QStringLiteral("--json"), QStringLiteral("documents")}, QByteArray(), false);
     QVERIFY2(listed.status == 0, qPrintable(listed.err));
     QCOMPARE(parseJson(listed).array().size(), guids.size());
+}
+
+void tst_OstivCli::concurrentImportsStoreEachRowOnce()
+{
+    SERVER_ONLY();
+    // The sample's first two documents share their references; each import by a process of its
+    // own, three of each file at once, into a database that holds none of their rows yet.
+    QTemporaryDir folder;
+    const QStringList files {folder.filePath(QStringLiteral("1.json")), folder.filePath(QStringLiteral("2.json"))};
+    for (int i = 0; i < files.size(); ++i) {
+        const Run run = ostiv({QStringLiteral("export"), QString::number(i + 1), QStringLiteral("-o"), files.at(i)});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+    }
+    const QStringList server {QStringLiteral("-h"), postgresHost(), QStringLiteral("-p"), QString::number(postgresPort()),
+                              QStringLiteral("-U"), postgresUser(), QStringLiteral("-d"), databaseName()};
+    // Rounds repeated: the race of two imports that both find a row missing is narrow.
+    for (int round = 0; round < 5; ++round) {
+        for (const char *table : {"doc_expenses", "docs", "sprav_sotr", "sprav_org", "sprav_currency", "\"Regions\""})
+            QVERIFY(exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
+        QList<QStringList> imports;
+        for (int i = 0; i < 6; ++i)
+            imports.append(server + QStringList {QStringLiteral("import"), files.at(i % 2)});
+        const QString failures = ostivAtOnce(imports);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures));
+        for (const char *table : {"docs", "sprav_org", "sprav_sotr", "sprav_currency"}) {
+            QCOMPARE(count(QStringLiteral("(SELECT guid FROM %1 GROUP BY guid HAVING count(*) > 1) duplicates")
+                               .arg(QLatin1String(table))),
+                     0);
+        }
+        QCOMPARE(count(QStringLiteral("(SELECT \"Code\" FROM \"Regions\" GROUP BY \"Code\" HAVING count(*) > 1) d")), 0);
+        QCOMPARE(count(QStringLiteral("docs")), 2);
+    }
 }
 
 void tst_OstivCli::passwordIsAskedForByEveryCommand()

@@ -206,6 +206,30 @@ Report check(Context &context)
                 problems.addRow({table.name, column, QStringLiteral("missing column")});
         }
     }
+    // Rows are matched by these keys when documents are carried between databases: a key stored
+    // twice makes the match pick either row.
+    const QList<QPair<const QMetaObject *, QString>> matchedBy {
+        {&DocumentEntity::staticMetaObject, QStringLiteral("guid")},
+        {&OrganizationEntity::staticMetaObject, QStringLiteral("guid")},
+        {&EmployeeEntity::staticMetaObject, QStringLiteral("guid")},
+        {&CurrencyEntity::staticMetaObject, QStringLiteral("guid")},
+        {&RegionEntity::staticMetaObject, QStringLiteral("Code")},
+    };
+    for (const auto &key : matchedBy) {
+        const QString table = tableOf(key.first);
+        if (!present.contains(table, nameCase))
+            continue;
+        const QString column = db.driver()->escapeIdentifier(key.second, QSqlDriver::FieldName);
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 HAVING count(*) > 1 "
+                                       "ORDER BY 1")
+                            .arg(column, db.driver()->escapeIdentifier(table, QSqlDriver::TableName))))
+            continue; // a missing column is listed above
+        while (query.next()) {
+            problems.addRow({table, key.second,
+                             QStringLiteral("%1 stored %2 times").arg(query.value(0).toString()).arg(query.value(1).toInt())});
+        }
+    }
     if (problems.rowCount() == 0) {
         Report report;
         report.addText(QStringLiteral("status"), QStringLiteral("ok"));

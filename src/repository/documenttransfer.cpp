@@ -10,6 +10,7 @@
 #include "repository.h"
 #include "repositoryconnection_p.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
@@ -18,7 +19,9 @@
 #include <QMetaProperty>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -26,6 +29,8 @@
 namespace {
 const auto FormatName = QStringLiteral("ostiv-document");
 const auto UpdateDocumentType = QStringLiteral("UPDATE docs SET type=:type WHERE id=:id");
+// Held until the import's transaction ends; %1 is a list of pg_advisory_xact_lock(key) calls.
+const auto LockRows = QStringLiteral("SELECT %1");
 
 // The reference rows an export carries beside the document, under these names.
 const auto Customer = QStringLiteral("customer");
@@ -192,9 +197,52 @@ public:
         return QString();
     }
 
+    /**
+     * On a server, makes every other import that finds or creates one of this file's rows wait
+     * until this one has ended, so that two imports at once never both find a row missing and
+     * create it twice: the later one finds what the first created. Each row is locked by a key
+     * made from its guid (a region's, from its code); the keys are taken in ascending order, so
+     * that imports sharing several rows never wait for each other in a circle.
+     */
+    bool lockRows(RepositoryConnection &connection)
+    {
+        if (!connection.isServer())
+            return true;
+        QList<QUuid> guids {document->guid()};
+        if (customer)
+            guids.append(customer->guid());
+        if (ownOrganization)
+            guids.append(ownOrganization->guid());
+        if (author)
+            guids.append(author->guid());
+        if (currency)
+            guids.append(currency->guid());
+        QStringList names;
+        for (const QUuid &guid : qAsConst(guids))
+            names.append(QStringLiteral("guid:") + guid.toString(QUuid::WithoutBraces));
+        if (region)
+            names.append(QStringLiteral("region:%1").arg(region->Code()));
+        std::vector<qint64> keys;
+        for (const QString &name : qAsConst(names)) {
+            const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1);
+            qint64 key = 0;
+            std::memcpy(&key, digest.constData(), sizeof key);
+            keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        QStringList calls;
+        for (const qint64 key : keys)
+            calls.append(QStringLiteral("pg_advisory_xact_lock(%1)").arg(key));
+        QSqlQuery query(connection.database());
+        return connection.run(query, LockRows.arg(calls.join(QLatin1Char(','))), RepositoryConnection::Effect::Reads);
+    }
+
     /** Writes the decoded file; @return false at the first failing statement. */
     bool write(Repository *repository, RepositoryConnection &connection, int *documentId, bool *created)
     {
+        if (!lockRows(connection))
+            return false;
         if (currency && !keyOf(repository->getCurrency(currency->guid()), repository, &CurrencyEntity::id, [&] {
                 return repository->createCurrency(currency.get(), false);
             }))

@@ -78,6 +78,8 @@ public:
     ~RepositoryConnection();
 
     const QSqlDatabase &database() const { return m_database; }
+    /** Whether this is a server connection (PostgreSQL) rather than an embedded file. */
+    bool isServer() const { return m_server; }
     QSqlError lastError() const { return m_lastError; }
     /** The error of the last statement that failed, whichever operation it belonged to: for its failure report. */
     QSqlError statementError() const { return m_statementError; }
