@@ -246,6 +246,35 @@ void tst_DocumentTransfer::refusesBrokenFilesAndChangesNothing_data()
                              << "no guid";
     QTest::newRow("a broken reference") << "reference"
                                         << "currency.guid";
+    // A file that contradicts itself, or the database it goes to.
+    QTest::newRow("a line guid twice") << "line twice"
+                                       << "expenses[1].guid repeats expenses[0].guid";
+    QTest::newRow("the document's guid on a line") << "document line"
+                                                   << "expenses[0].guid repeats document.guid";
+    QTest::newRow("a reference without a guid") << "null reference"
+                                                << "customer.guid is empty";
+    QTest::newRow("a region that names nothing") << "region"
+                                                 << "document.region names no region";
+    QTest::newRow("a currency that names nothing") << "currency"
+                                                   << "document.CurrencyId names no currency";
+    QTest::newRow("an author's organisation that names nothing") << "author org"
+                                                                 << "author.org names no organisation";
+    QTest::newRow("a date with trailing text") << "date text"
+                                               << "document.date is not a date written yyyy-mm-dd";
+    QTest::newRow("a date with slashes") << "date slashes"
+                                         << "document.date is not a date written yyyy-mm-dd";
+    QTest::newRow("a guid with trailing text") << "guid text"
+                                               << "document.guid is not a guid of 36 characters";
+    QTest::newRow("a NUL in a text") << "nul"
+                                     << "document.nomer holds a NUL character";
+    QTest::newRow("a guid of another table's row here") << "kind here"
+                                                        << "customer.guid belongs to a row of sprav_sotr here";
+    QTest::newRow("the author under another organisation here") << "author here"
+                                                                << "author.guid is an employee of another organisation";
+    QTest::newRow("a line of another document here") << "line here"
+                                                     << "belongs to a line of another document here";
+    QTest::newRow("larger than the limit") << "large"
+                                           << "larger than the 64 MiB";
 }
 
 void tst_DocumentTransfer::refusesBrokenFilesAndChangesNothing()
@@ -257,6 +286,50 @@ void tst_DocumentTransfer::refusesBrokenFilesAndChangesNothing()
     QJsonObject document = root.value(QStringLiteral("document")).toObject();
     QJsonArray lines = root.value(QStringLiteral("expenses")).toArray();
     QJsonObject currency = root.value(QStringLiteral("currency")).toObject();
+    QJsonObject customer = root.value(QStringLiteral("customer")).toObject();
+    QJsonObject author = root.value(QStringLiteral("author")).toObject();
+    const auto lineWith = [&](int index, const QJsonValue &guid) {
+        QJsonObject line = lines.at(index).toObject();
+        line.insert(QStringLiteral("guid"), guid);
+        lines.replace(index, line);
+    };
+    const QString anotherGuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Repository *target = peerRepository(engine());
+    QVERIFY(target);
+    if (damage == QLatin1String("line twice"))
+        lineWith(1, lines.at(0).toObject().value(QStringLiteral("guid")));
+    else if (damage == QLatin1String("document line"))
+        lineWith(0, document.value(QStringLiteral("guid")));
+    else if (damage == QLatin1String("null reference"))
+        customer.insert(QStringLiteral("guid"), QJsonValue());
+    else if (damage == QLatin1String("region"))
+        document.insert(QStringLiteral("region"), document.value(QStringLiteral("region")).toInt() + 1000);
+    else if (damage == QLatin1String("currency"))
+        document.insert(QStringLiteral("CurrencyId"), anotherGuid);
+    else if (damage == QLatin1String("author org"))
+        author.insert(QStringLiteral("org"), anotherGuid);
+    else if (damage == QLatin1String("date text"))
+        document.insert(QStringLiteral("date"), QStringLiteral("2024-02-12x"));
+    else if (damage == QLatin1String("date slashes"))
+        document.insert(QStringLiteral("date"), QStringLiteral("2024/02/12"));
+    else if (damage == QLatin1String("guid text"))
+        document.insert(QStringLiteral("guid"), document.value(QStringLiteral("guid")).toString() + QLatin1Char('0'));
+    else if (damage == QLatin1String("nul"))
+        document.insert(QStringLiteral("nomer"), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    if (damage == QLatin1String("kind here")) {
+        EmployeeEntity employee;
+        employee.set_guid(QUuid(customer.value(QStringLiteral("guid")).toString()));
+        QVERIFY(target->createEmployee(&employee, false) > 0);
+    } else if (damage == QLatin1String("author here")) {
+        EmployeeEntity employee;
+        employee.set_guid(QUuid(author.value(QStringLiteral("guid")).toString()));
+        employee.set_org(QUuid::createUuid());
+        QVERIFY(target->createEmployee(&employee, false) > 0);
+    } else if (damage == QLatin1String("line here")) {
+        // The same lines under another document that is already here.
+        QVERIFY(DocumentTransfer(target).importDocument(file) > 0);
+        document.insert(QStringLiteral("guid"), anotherGuid);
+    }
     if (damage == QLatin1String("format"))
         root.insert(QStringLiteral("format"), QStringLiteral("something-else"));
     else if (damage == QLatin1String("version"))
@@ -276,14 +349,16 @@ void tst_DocumentTransfer::refusesBrokenFilesAndChangesNothing()
     root.insert(QStringLiteral("document"), document);
     root.insert(QStringLiteral("expenses"), lines);
     root.insert(QStringLiteral("currency"), currency);
+    root.insert(QStringLiteral("customer"), customer);
+    root.insert(QStringLiteral("author"), author);
     QByteArray damaged = QJsonDocument(root).toJson();
+    if (damage == QLatin1String("large"))
+        damaged = QByteArray(DocumentTransfer::FileSizeLimit + 1, ' ');
     if (damage == QLatin1String("text"))
         damaged = "Смета №1";
     else if (damage == QLatin1String("half"))
         damaged = file.left(file.size() / 2);
 
-    Repository *target = peerRepository(engine());
-    QVERIFY(target);
     const QStringList before = contents(target);
     DocumentTransfer transfer(target);
     QCOMPARE(transfer.importDocument(damaged), 0);

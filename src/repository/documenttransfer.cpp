@@ -8,7 +8,9 @@
 #include "organizationentity.h"
 #include "regionentity.h"
 #include "repository.h"
+#include "repository_p.h"
 #include "repositoryconnection_p.h"
+#include "sharedhelpers.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -17,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -63,8 +66,13 @@ QJsonValue toJson(const QVariant &value)
     }
 }
 
-// The value of a column of type @p type from JSON, or an invalid variant when it is not one.
-QVariant fromJson(const QJsonValue &json, int type)
+// Strict forms: Qt's own parsers also take trailing text, slashes or braces.
+const QRegularExpression DateForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+const QRegularExpression GuidForm(QStringLiteral("^[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}$"));
+
+// The value of a column of type @p type from JSON, or an invalid variant when it is not one, with
+// the reason in @p why.
+QVariant fromJson(const QJsonValue &json, int type, QString *why)
 {
     switch (type) {
     case QMetaType::Int: {
@@ -79,18 +87,29 @@ QVariant fromJson(const QJsonValue &json, int type)
     case QMetaType::Bool:
         return json.isBool() ? QVariant(json.toBool()) : QVariant();
     case QMetaType::QString:
+        if (json.isString() && json.toString().contains(QChar(0))) {
+            *why = QStringLiteral("holds a NUL character, which a database cannot keep in a text");
+            return QVariant();
+        }
         return json.isString() ? QVariant(json.toString()) : QVariant();
     case QMetaType::QDate: {
         if (json.isNull())
             return QDate();
         const QDate date = QDate::fromString(json.toString(), Qt::ISODate);
-        return date.isValid() ? QVariant(date) : QVariant();
+        if (!DateForm.match(json.toString()).hasMatch() || !date.isValid()) {
+            *why = QStringLiteral("is not a date written yyyy-mm-dd");
+            return QVariant();
+        }
+        return date;
     }
     case QMetaType::QUuid: {
         if (json.isNull())
             return QUuid();
-        const QUuid uuid(json.toString());
-        return uuid.isNull() ? QVariant() : QVariant(uuid);
+        if (!GuidForm.match(json.toString()).hasMatch()) {
+            *why = QStringLiteral("is not a guid of 36 characters");
+            return QVariant();
+        }
+        return QUuid(json.toString());
     }
     default:
         return QVariant();
@@ -119,10 +138,10 @@ QString decode(const QJsonValue &json, QObject *entity, const QString &where)
         const auto found = object.constFind(name);
         if (found == object.constEnd())
             return QStringLiteral("%1 lacks the column %2").arg(where, name);
-        const QVariant value = fromJson(*found, property.userType());
+        QString why = QStringLiteral("is not a value of type %1").arg(QLatin1String(property.typeName()));
+        const QVariant value = fromJson(*found, property.userType(), &why);
         if (!value.isValid() || !property.write(entity, value))
-            return QStringLiteral("%1.%2 is not a value of type %3")
-                .arg(where, name, QLatin1String(property.typeName()));
+            return QStringLiteral("%1.%2 %3").arg(where, name, why);
     }
     if (object.size() != properties.size())
         return QStringLiteral("%1 has columns this version does not know").arg(where);
@@ -194,8 +213,123 @@ public:
             if (!p.isEmpty())
                 return p;
         }
+        return checkFile();
+    }
+
+    /** Every guid of the file, with where it stands and the table its row belongs to. */
+    struct Identity
+    {
+        QUuid guid;
+        QString where;
+        QString table;
+    };
+    std::vector<Identity> identities() const
+    {
+        std::vector<Identity> all {{document->guid(), QStringLiteral("document.guid"), QStringLiteral("docs")}};
+        for (size_t i = 0; i < expenses.size(); ++i)
+            all.push_back({expenses[i]->guid(), QStringLiteral("expenses[%1].guid").arg(i), QStringLiteral("doc_expenses")});
+        if (customer)
+            all.push_back({customer->guid(), Customer + QStringLiteral(".guid"), QStringLiteral("sprav_org")});
+        if (ownOrganization)
+            all.push_back({ownOrganization->guid(), OwnOrganization + QStringLiteral(".guid"), QStringLiteral("sprav_org")});
+        if (author)
+            all.push_back({author->guid(), Author + QStringLiteral(".guid"), QStringLiteral("sprav_sotr")});
+        if (currency)
+            all.push_back({currency->guid(), Currency + QStringLiteral(".guid"), QStringLiteral("sprav_currency")});
+        return all;
+    }
+
+    /** What the file says of itself that cannot be: @return the first such thing, or nothing. */
+    QString checkFile() const
+    {
+        // Rows are matched by their guids: each must be there, and name one row only (the customer
+        // may be the document's own organisation too).
+        QHash<QUuid, Identity> seen;
+        for (const Identity &identity : identities()) {
+            if (identity.guid.isNull())
+                return QStringLiteral("%1 is empty: the row is matched by its guid").arg(identity.where);
+            const auto earlier = seen.constFind(identity.guid);
+            if (earlier != seen.constEnd() && !(earlier->table == identity.table && identity.table == QLatin1String("sprav_org")))
+                return QStringLiteral("%1 repeats %2").arg(identity.where, earlier->where);
+            seen.insert(identity.guid, identity);
+        }
+        if (!document->CurrencyId().isNull() && (!currency || currency->guid() != document->CurrencyId()))
+            return QStringLiteral("document.CurrencyId names no currency of the file");
+        if (document->region() != 0 && (!region || region->Code() != document->region()))
+            return QStringLiteral("document.region names no region of the file");
         return QString();
     }
+
+    /**
+     * What the file would make of the target that cannot be, read before the first write:
+     * @return the first such thing, or nothing; @p failed tells a read that failed.
+     */
+    QString checkTarget(RepositoryConnection &connection, bool *failed) const
+    {
+        using RepositoryStatements::readFirstColumn;
+        const auto literal = [](const QUuid &guid) { return QStringLiteral("'%1'").arg(SharedHelpers::uuidToString(guid)); };
+        // A guid of the file that a row of another table holds here.
+        const std::vector<Identity> all = identities();
+        for (const QString &table : {QStringLiteral("docs"), QStringLiteral("doc_expenses"), QStringLiteral("sprav_org"),
+                                     QStringLiteral("sprav_sotr"), QStringLiteral("sprav_currency")}) {
+            QStringList others;
+            for (const Identity &identity : all) {
+                if (identity.table != table)
+                    others.append(literal(identity.guid));
+            }
+            if (others.isEmpty())
+                continue;
+            const QStringList found = readFirstColumn<QString>(
+                connection, QStringLiteral("SELECT guid FROM %1 WHERE guid IN (%2)").arg(table, others.join(QLatin1Char(','))));
+            if ((*failed = connection.lastError().isValid()))
+                return QString();
+            for (const Identity &identity : all) {
+                if (found.contains(SharedHelpers::uuidToString(identity.guid), Qt::CaseInsensitive))
+                    return QStringLiteral("%1 belongs to a row of %2 here").arg(identity.where, table);
+            }
+        }
+        // A line of another document here.
+        QStringList lines;
+        for (const auto &line : expenses)
+            lines.append(literal(line->guid()));
+        if (!lines.isEmpty()) {
+            const QList<QString> elsewhere = readFirstColumn<QString>(
+                connection, QStringLiteral("SELECT e.guid FROM doc_expenses e LEFT JOIN docs d ON d.id = e.docid "
+                                           "WHERE e.guid IN (%1) AND (d.guid IS NULL OR d.guid <> %2)")
+                                .arg(lines.join(QLatin1Char(',')), literal(document->guid())));
+            if ((*failed = connection.lastError().isValid()))
+                return QString();
+            if (!elsewhere.isEmpty())
+                return QStringLiteral("a line guid of the file (%1) belongs to a line of another document here")
+                    .arg(elsewhere.first());
+        }
+        if (author) {
+            // The author is matched among the employees of its organisation: the same person under
+            // another organisation would become a second row with the same guid.
+            const QList<QString> organisations = readFirstColumn<QString>(
+                connection, QStringLiteral("SELECT org FROM sprav_sotr WHERE guid = %1").arg(literal(author->guid())));
+            if ((*failed = connection.lastError().isValid()))
+                return QString();
+            for (const QString &organisation : organisations) {
+                if (QUuid(organisation) != author->org())
+                    return QStringLiteral("author.guid is an employee of another organisation here");
+            }
+            const bool inFile = (customer && customer->guid() == author->org())
+                || (ownOrganization && ownOrganization->guid() == author->org());
+            if (!author->org().isNull() && !inFile) {
+                const QList<QString> known = readFirstColumn<QString>(
+                    connection, QStringLiteral("SELECT guid FROM sprav_org WHERE guid = %1").arg(literal(author->org())));
+                if ((*failed = connection.lastError().isValid()))
+                    return QString();
+                if (known.isEmpty())
+                    return QStringLiteral("author.org names no organisation of the file or of this database");
+            }
+        }
+        return QString();
+    }
+
+    /** Why the import was refused, when the file contradicts the target; empty otherwise. */
+    QString refusal;
 
     /**
      * On a server, makes every other import that finds or creates one of this file's rows wait
@@ -242,6 +376,10 @@ public:
     bool write(Repository *repository, RepositoryConnection &connection, int *documentId, bool *created)
     {
         if (!lockRows(connection))
+            return false;
+        bool failed = false;
+        refusal = checkTarget(connection, &failed);
+        if (failed || !refusal.isEmpty())
             return false;
         if (currency && !keyOf(repository->getCurrency(currency->guid()), repository, &CurrencyEntity::id, [&] {
                 return repository->createCurrency(currency.get(), false);
@@ -430,6 +568,10 @@ QByteArray DocumentTransfer::exportLoaded(DocumentEntity *loaded)
 int DocumentTransfer::importDocument(const QByteArray &json)
 {
     m_error.clear();
+    if (json.size() > FileSizeLimit) {
+        m_error = QStringLiteral("the file is larger than the %1 MiB an import takes").arg(FileSizeLimit >> 20);
+        return 0;
+    }
     Import import;
     const QString problem = import.decodeFile(json);
     if (!problem.isEmpty()) {
@@ -441,7 +583,9 @@ int DocumentTransfer::importDocument(const QByteArray &json)
     RepositoryConnection &connection = *m_repository->m_connection;
     if (!connection.runAsUnit([&] { return import.write(m_repository, connection, &documentId, &created); })) {
         const QSqlError error = m_repository->lastError();
-        m_error = error.isValid() ? error.text() : QStringLiteral("the import failed and was taken back");
+        m_error = !import.refusal.isEmpty() ? import.refusal
+            : error.isValid()               ? error.text()
+                                            : QStringLiteral("the import failed and was taken back");
         return 0;
     }
     m_created = created;

@@ -34,6 +34,8 @@ class OSTIVSHARED_EXPORT DocumentTransfer
 public:
     /** The version of the export format that exportDocument() writes and importDocument() reads. */
     static constexpr int FormatVersion = 1;
+    /** The largest file importDocument() takes, in bytes (64 MiB); a document's export is far smaller. */
+    static constexpr int FileSizeLimit = 64 * 1024 * 1024;
 
     /** Works on @p repository, which must outlive the transfer. */
     explicit DocumentTransfer(Repository *repository);
