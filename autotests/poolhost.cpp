@@ -4,6 +4,8 @@
 // transaction of the host's, then reads the whole tree. Every write the library acknowledged is
 // printed as "ack BASE KEY NAME", every failure as "fail WHAT ERROR"; the test then looks for each
 // acknowledged row in its own table. OSTIVSHARED_POOL_MODE passes through the environment.
+//   poolhost HOST PORT DATABASE claim ID
+// claims document ID, prints "claimed" (or "refused") and waits to be killed.
 
 #include <OstivShared/normativetreeentity.h>
 #include <OstivShared/repository.h>
@@ -30,6 +32,12 @@ int main(int argc, char *argv[])
     if (arguments.size() != 6) {
         std::fprintf(stderr, "usage: poolhost HOST PORT DATABASE BASE ROUNDS\n");
         return 2;
+    }
+    if (arguments.at(4) == QLatin1String("claim")) {
+        Repository repository(DatabaseEngine::PostgreSql, arguments.at(1), arguments.at(2).toInt(),
+                              QStringLiteral("postgres"), QString(), arguments.at(3));
+        out << (repository.claimDocument(arguments.at(5).toInt()) ? "claimed" : "refused") << Qt::endl;
+        return application.exec();
     }
     const auto base = static_cast<unsigned char>(arguments.at(4).toInt());
     const int rounds = arguments.at(5).toInt();

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <signal.h>
+
 #define POOLER_ONLY()                                                                                                  \
     SERVER_ONLY();                                                                                                     \
     if (!poolerConfigured())                                                                                           \
@@ -34,6 +36,7 @@ private slots:
     void statementNamesNeverStandForAnotherText();
     void followsAStandbyThatTakesOver();
     void hostOptionsKeepTheLibrarys();
+    void claimsEndWithTheirSession();
 
 private:
     ServerSettings throughPooler() const
@@ -346,6 +349,54 @@ void tst_TeamServer::hostOptionsKeepTheLibrarys()
     QVERIFY(options().contains(QLatin1String("application_name=later")));
     QVERIFY(options().contains(QLatin1String("keepalives=1")));
     QVERIFY(options().contains(QLatin1String("connect_timeout=10")));
+}
+
+void tst_TeamServer::claimsEndWithTheirSession()
+{
+    Repository *repository = this->repository();
+    const int document = storeDocument(QStringLiteral("claimed"), 0);
+    QVERIFY(document > 0);
+    if (!isPostgres()) {
+        // One user works on the file: a claim always succeeds.
+        QVERIFY(repository->claimDocument(document));
+        QVERIFY(repository->releaseDocument(document));
+        return;
+    }
+    // Another host claims the document and is killed while it holds it.
+    QProcess holder;
+    holder.start(QStringLiteral(POOL_HOST), {postgresHost(), QString::number(postgresPort()), databaseName(),
+                                             QStringLiteral("claim"), QString::number(document)});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("claimed"));
+    const auto killHolder = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+
+    DocumentClaim claim;
+    QVERIFY(!repository->claimDocument(document, &claim));
+    QVERIFY(claim.held);
+    QVERIFY(!claim.ours);
+    QCOMPARE(claim.application, QStringLiteral("poolhost"));
+    QCOMPARE(claim.role, postgresUser());
+    QVERIFY(claim.sessionStart.isValid());
+    QVERIFY(repository->isDocumentOpened(document)); // for hosts that read the mark alone
+
+    QElapsedTimer freed;
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    freed.start();
+    while (!repository->claimDocument(document) && freed.elapsed() < 10000)
+        QThread::msleep(5);
+    const qint64 waited = freed.elapsed();
+    QVERIFY2(waited < 10000, "the killed host's claim never ended");
+    qInfo("the claim of a killed host was free again after %lld ms", waited);
+    const DocumentClaim ours = repository->documentClaim(document);
+    QVERIFY(ours.held && ours.ours);
+    QVERIFY(repository->claimDocument(document)); // claiming again changes nothing
+    QVERIFY(repository->releaseDocument(document));
+    QVERIFY(!repository->documentClaim(document).held);
+    QVERIFY(!repository->isDocumentOpened(document));
+    QVERIFY(!repository->releaseDocument(document));
 }
 
 QTEST_MAIN(tst_TeamServer)

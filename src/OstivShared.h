@@ -12,6 +12,7 @@
 #include "crypto.h"
 #include "databaseengine.h"
 #include "dbmappers.h"
+#include "documentclaim.h"
 #include "documenttransfer.h"
 #include "repository.h"
 #include "repositoryhelpers.h"

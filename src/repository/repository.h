@@ -2,6 +2,7 @@
 #define OSTIVSHARED_REPOSITORY_H
 
 #include "databaseengine.h"
+#include "documentclaim.h"
 #include "organizationtype.h"
 #include "ostivshared_export.h"
 #include "serversettings.h"
@@ -344,6 +345,26 @@ public:
      * statement ran, whether or not the document exists; false on SQLite, for a negative key or when it failed
      * (reported). */
     bool setDocumentOpened(int id, bool opened) const;
+    /**
+     * Claims the document with key @p id for editing by this repository's session. On a server
+     * the claim is the server's (an advisory lock of the session): exactly one session holds it,
+     * and it ends with releaseDocument() or with the session itself, however that ends (the host
+     * exits or is killed, the network or the server goes away); a claim is therefore lost with a
+     * lost connection. The open mark follows it, for hosts that read only isDocumentOpened(). It
+     * needs a session of its own: not behind a pooler in transaction pooling. On SQLite, where one
+     * user works, a claim always succeeds.
+     * @return true when this session holds the document now (also when it held it already); false
+     * when another session holds it, which @p holder then tells of, or when the claim failed
+     * (lastError()).
+     */
+    bool claimDocument(int id, DocumentClaim *holder = nullptr) const;
+    /** Ends this session's claim of the document with key @p id. @return false when it held none. */
+    bool releaseDocument(int id) const;
+    /**
+     * @return who holds the document with key @p id; not held when nobody does (an open mark left by
+     * a session that ended without releasing is cleared then) or the read failed (lastError()).
+     */
+    DocumentClaim documentClaim(int id) const;
     ///@}
 
     /** @name Expense lines of documents ("doc_expenses") */

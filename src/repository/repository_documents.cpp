@@ -32,6 +32,16 @@ const auto UpdateDocument = QStringLiteral(
 const auto DeleteDocument = QStringLiteral("DELETE FROM docs WHERE id=:id");
 const auto DeleteDocuments = QStringLiteral("DELETE FROM docs");
 const auto SetDocumentOpened = QStringLiteral("UPDATE docs SET opened=:opened WHERE id = :id");
+// A claim is the session's advisory lock on the pair (ClaimSpace, document key): the server ends
+// it with the session, however the session ends.
+const int ClaimSpace = 0x6f737476; // "ostv"
+const auto TryClaim = QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)");
+const auto EndClaim = QStringLiteral("SELECT pg_advisory_unlock(%1, %2)");
+const auto SelectClaimHolder = QStringLiteral(
+    "SELECT a.pid = pg_backend_pid(), a.usename, a.application_name, coalesce(host(a.client_addr), 'local'), "
+    "a.backend_start FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = 'advisory' "
+    "AND l.granted AND l.classid = %1 AND l.objid = %2 AND l.objsubid = 2");
+const auto ClearStaleOpenMark = QStringLiteral("UPDATE docs SET opened=0 WHERE id = :id AND opened <> 0");
 
 const auto SelectExpensesOfDocument = QStringLiteral("SELECT * FROM doc_expenses WHERE docid = %1");
 const auto SelectExpenses = QStringLiteral("SELECT * FROM doc_expenses");
@@ -118,6 +128,74 @@ bool Repository::setDocumentOpened(int id, bool opened) const
     if (id < 0 || !keepsOpenMarks(m_database))
         return false;
     return execBoundReported(*m_connection, SetDocumentOpened, {{":opened", opened ? 1 : 0}, {":id", id}});
+}
+
+bool Repository::claimDocument(int id, DocumentClaim *holder) const
+{
+    const RepositoryConnection::Operation operation(*m_connection);
+    if (holder)
+        *holder = DocumentClaim();
+    if (!m_connection->isServer())
+        return id >= 0;
+    // A session takes an advisory lock once more for every call: one claim is one lock, however
+    // often it is made, so that one release ends it.
+    const DocumentClaim current = documentClaim(id);
+    if (m_connection->lastError().isValid())
+        return false;
+    if (!current.ours) {
+        QSqlQuery query(m_database);
+        if (!m_connection->run(query, TryClaim.arg(ClaimSpace).arg(id), RepositoryConnection::Effect::Reads)
+            || !query.next())
+            return false;
+        if (!query.value(0).toBool()) {
+            query.finish();
+            if (holder)
+                *holder = documentClaim(id);
+            return false;
+        }
+    }
+    return execBoundReported(*m_connection, SetDocumentOpened, {{":opened", 1}, {":id", id}});
+}
+
+bool Repository::releaseDocument(int id) const
+{
+    const RepositoryConnection::Operation operation(*m_connection);
+    if (!m_connection->isServer())
+        return id >= 0;
+    // Asked first: the server warns of an unlock that holds nothing.
+    if (!documentClaim(id).ours)
+        return false;
+    QSqlQuery query(m_database);
+    if (!m_connection->run(query, EndClaim.arg(ClaimSpace).arg(id), RepositoryConnection::Effect::Reads) || !query.next()
+        || !query.value(0).toBool())
+        return false;
+    query.finish();
+    return execBoundReported(*m_connection, SetDocumentOpened, {{":opened", 0}, {":id", id}});
+}
+
+DocumentClaim Repository::documentClaim(int id) const
+{
+    const RepositoryConnection::Operation operation(*m_connection);
+    DocumentClaim claim;
+    if (!m_connection->isServer())
+        return claim;
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!m_connection->run(query, SelectClaimHolder.arg(ClaimSpace).arg(id), RepositoryConnection::Effect::Reads))
+        return claim;
+    if (query.next()) {
+        claim.held = true;
+        claim.ours = query.value(0).toBool();
+        claim.role = query.value(1).toString();
+        claim.application = query.value(2).toString();
+        claim.machine = query.value(3).toString();
+        claim.sessionStart = query.value(4).toDateTime();
+        return claim;
+    }
+    query.finish();
+    // The mark of a holder whose session ended without releasing.
+    execBound(*m_connection, ClearStaleOpenMark, {{":id", id}});
+    return claim;
 }
 
 int Repository::createExpense(const ExpenseEntity *entity, bool includePrimaryKey) const

@@ -3,6 +3,7 @@
 #include "libpq_p.h"
 #include "serverstatement_p.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -123,6 +124,12 @@ QList<QPair<QString, QString>> libraryOptions()
     options.append({QStringLiteral("keepalives_idle"), QStringLiteral("60")});
     options.append({QStringLiteral("keepalives_interval"), QStringLiteral("10")});
     options.append({QStringLiteral("keepalives_count"), QStringLiteral("3")});
+    // Who a session is, for whoever finds it holding a document: the host's application name,
+    // quoted for libpq (';' would split Qt's list of options).
+    QString application = QCoreApplication::applicationName();
+    application.remove(QLatin1Char(';')).replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    if (!application.isEmpty())
+        options.append({QStringLiteral("application_name"), QLatin1Char('\'') + application + QLatin1Char('\'')});
     return options;
 }
 
