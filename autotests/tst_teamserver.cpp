@@ -3,6 +3,7 @@
 #include "repository/repositoryconnection_p.h"
 #include "sqlscript.h"
 
+#include <OstivShared/documententity.h>
 #include <OstivShared/normativetreeentity.h>
 #include <OstivShared/vatentity.h>
 
@@ -37,6 +38,7 @@ private slots:
     void followsAStandbyThatTakesOver();
     void hostOptionsKeepTheLibrarys();
     void claimsEndWithTheirSession();
+    void otherSessionsAreToldOfChanges();
 
 private:
     ServerSettings throughPooler() const
@@ -397,6 +399,42 @@ void tst_TeamServer::claimsEndWithTheirSession()
     QVERIFY(!repository->documentClaim(document).held);
     QVERIFY(!repository->isDocumentOpened(document));
     QVERIFY(!repository->releaseDocument(document));
+}
+
+void tst_TeamServer::otherSessionsAreToldOfChanges()
+{
+    SERVER_ONLY();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("listener"));
+        other.setHostName(postgresHost());
+        other.setPort(postgresPort());
+        other.setUserName(postgresUser());
+        other.setDatabaseName(databaseName());
+        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+    }
+    {
+        Repository listener(QStringLiteral("listener"));
+        QSignalSpy told(&listener, &Repository::documentChanged);
+        QSignalSpy toldItself(repository(), &Repository::documentChanged);
+        QElapsedTimer clock;
+        clock.start();
+        const int key = storeDocument(QStringLiteral("told"), 2);
+        QVERIFY(key > 0);
+        const std::unique_ptr<DocumentEntity> document(repository()->getDocument(key));
+        QTRY_VERIFY_WITH_TIMEOUT(told.contains(QVariantList {document->guid()}), 1000);
+        qInfo("another session was told of a committed change after %lld ms", clock.elapsed());
+
+        // Every later change, a line's too, and across a lost connection of the listener.
+        QVERIFY(exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                    "current_database() AND pid <> pg_backend_pid()")));
+        QTest::qWait(100);
+        qDeleteAll(listener.getDocuments()); // reopens the listener's connection
+        told.clear();
+        QVERIFY(exec(QStringLiteral("UPDATE doc_expenses SET name = 'changed' WHERE docid = %1").arg(key)));
+        QTRY_VERIFY_WITH_TIMEOUT(told.contains(QVariantList {document->guid()}), 1000);
+        QCOMPARE(toldItself.count(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("listener"));
 }
 
 QTEST_MAIN(tst_TeamServer)

@@ -649,3 +649,28 @@ CREATE INDEX geo9_base3_nd ON geo9_base3 (nd);
 CREATE INDEX geo9_base6_name ON geo9_base6 (name);
 
 CREATE INDEX geo9_base4_parent ON geo9_base4 (parent);
+
+-- Every change of a document or of its lines is told to the sessions that listen on the channel
+-- "ostiv_documents", with the document's guid, once its transaction commits: the library's
+-- repositories tell their hosts (Repository::documentChanged).
+CREATE FUNCTION ostiv_notify_document() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    changed uuid;
+BEGIN
+    IF TG_TABLE_NAME = 'docs' THEN
+        changed := CASE WHEN TG_OP = 'DELETE' THEN OLD.guid ELSE NEW.guid END;
+    ELSE
+        changed := CASE WHEN TG_OP = 'DELETE' THEN OLD.doc_guid ELSE NEW.doc_guid END;
+    END IF;
+    IF changed IS NOT NULL THEN
+        PERFORM pg_notify('ostiv_documents', changed::text);
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER docs_changed AFTER INSERT OR UPDATE OR DELETE ON docs
+    FOR EACH ROW EXECUTE FUNCTION ostiv_notify_document();
+
+CREATE TRIGGER doc_expenses_changed AFTER INSERT OR UPDATE OR DELETE ON doc_expenses
+    FOR EACH ROW EXECUTE FUNCTION ostiv_notify_document();

@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMetaProperty>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include <memory>
@@ -129,6 +130,7 @@ Repository::Repository(DatabaseEngine engine, const QString &hostName, int port,
     }
     m_poolMode = poolModeFor(m_database, ServerSettings::PoolMode::Session);
     m_connection.reset(openConnection(m_database, m_poolMode));
+    tellDocumentChanges();
 }
 
 Repository::Repository(const ServerSettings &settings)
@@ -162,6 +164,7 @@ Repository::Repository(const ServerSettings &settings)
     m_database.setConnectOptions(RepositoryConnection::withLibraryOptions(options.join(QLatin1Char(';'))));
     m_poolMode = poolModeFor(m_database, settings.poolMode());
     m_connection.reset(openConnection(m_database, m_poolMode));
+    tellDocumentChanges();
 }
 
 Repository::Repository(const QString &connectionName)
@@ -171,6 +174,7 @@ Repository::Repository(const QString &connectionName)
     , m_poolMode(poolModeFor(m_database, ServerSettings::PoolMode::Session))
     , m_connection(new RepositoryConnection(m_database, false, 0, m_poolMode == ServerSettings::PoolMode::Transaction))
 {
+    tellDocumentChanges();
 }
 
 Repository::~Repository()
@@ -239,6 +243,19 @@ bool Repository::commit() const
 bool Repository::rollback() const
 {
     return m_connection->rollbackHostTransaction();
+}
+
+void Repository::tellDocumentChanges()
+{
+    QSqlDriver *driver = m_database.driver();
+    if (!driver || m_database.driverName() != QLatin1String("QPSQL"))
+        return;
+    // The driver object stays the connection's across reopens; only the other sessions' changes count.
+    connect(driver, QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(&QSqlDriver::notification),
+            this, [this](const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload) {
+                if (name == QLatin1String("ostiv_documents") && source == QSqlDriver::OtherSource)
+                    Q_EMIT documentChanged(QUuid(payload.toString()));
+            });
 }
 
 ServerSettings::PoolMode Repository::poolMode() const

@@ -490,7 +490,18 @@ public:
     bool updatePrivateCoefficient(PrivateCoefficient6Entity *coefficient) const;
     ///@}
 
+Q_SIGNALS:
+    /**
+     * A document (or one of its expense lines) was created, changed or deleted by another session
+     * of the server, and the change committed: @p guid is the document's. Told through the host's
+     * event loop, from the triggers of the shipped server schema; only where the repository keeps
+     * a session of its own (not in transaction pooling), never on SQLite.
+     */
+    void documentChanged(const QUuid &guid);
+
 private:
+    /** Turns the server's notifications of documents into documentChanged(). */
+    void tellDocumentChanges();
     static void forEachRecord(const QSqlDatabase &database, const QString &sql,
                               std::function<void(QSqlRecord)> callback);
     int createNormativeEntity(unsigned char base, unsigned char kind, const NormativeEntity *entity,

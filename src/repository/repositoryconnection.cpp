@@ -98,6 +98,8 @@ const auto ServerIdentity
 // A backend whose client has gone notices it while a statement runs, instead of running it to the
 // end for nobody. Servers before 14 know no such setting and refuse it, which changes nothing.
 const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
+// The channel the shipped server schema's triggers tell documents' changes on.
+const auto DocumentsChannel = QStringLiteral("ostiv_documents");
 
 RepositoryConnectionTesting::StatementHook statementHook = nullptr;
 QByteArray forcedStatementTag;
@@ -195,6 +197,11 @@ void RepositoryConnection::sessionStarted()
     m_direct = connection && libpq.backendPid && m_backendPid != 0 && libpq.backendPid(connection) == m_backendPid;
     if (m_direct && m_ownsConnection && !m_transactionPooling)
         setup.exec(WatchForGoneClient);
+    // Listening is the session's: a new connection listens anew, and a pooler that shares server
+    // connections between transactions would deliver nothing.
+    QSqlDriver *driver = m_database.driver();
+    if (!m_transactionPooling && !driver->subscribedToNotifications().contains(DocumentsChannel))
+        driver->subscribeToNotification(DocumentsChannel);
 }
 
 void RepositoryConnection::openFailed(qint64 waitedMsecs)

@@ -11,11 +11,32 @@ QStringList SqlScript::statements(const QString &script)
         if (!line.trimmed().startsWith(QLatin1String("--")))
             code.append(line);
     }
+    // A semicolon inside a quoted text or a dollar-quoted body (a function's) ends nothing.
+    const QString text = code.join(QLatin1Char('\n'));
     QStringList result;
-    for (const QString &statement : code.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-        if (!statement.trimmed().isEmpty())
-            result.append(statement.trimmed());
+    QString statement;
+    bool quoted = false;
+    bool dollarQuoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!dollarQuoted && c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && text.midRef(i, 2) == QLatin1String("$$")) {
+            dollarQuoted = !dollarQuoted;
+            statement += QLatin1String("$$");
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(';') && !quoted && !dollarQuoted) {
+            if (!statement.trimmed().isEmpty())
+                result.append(statement.trimmed());
+            statement.clear();
+            continue;
+        }
+        statement += c;
     }
+    if (!statement.trimmed().isEmpty())
+        result.append(statement.trimmed());
     return result;
 }
 

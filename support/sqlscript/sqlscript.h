@@ -7,8 +7,8 @@
 
 /**
  * Runs SQL script files such as the shipped schema: statements end with a semicolon, and lines
- * starting with "--" are comments. Meant for our own scripts only, not for arbitrary SQL (a
- * semicolon inside a string literal would split the statement).
+ * starting with "--" are comments; a semicolon inside a quoted text or a $$-quoted body does not
+ * end a statement. Meant for our own scripts only, not for arbitrary SQL.
  */
 class SqlScript
 {
