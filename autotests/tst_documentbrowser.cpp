@@ -49,6 +49,7 @@ private slots:
     void cleanupTestCase();
     void writesAmountsAsTheLocaleDoes();
     void currencyFilterKeepsSortAndCurrentDocument();
+    void showsColleaguesChangesInPlace();
     void fitsASmallWindow();
     void qtTextsSpeakTheBrowsersLanguage();
     void helpThatCannotOpenSaysSo();
@@ -137,6 +138,46 @@ void tst_DocumentBrowser::currencyFilterKeepsSortAndCurrentDocument()
     currency->setCurrentIndex(currency->findText(QStringLiteral("Доллар"), Qt::MatchStartsWith));
     QCOMPARE(listed(), QStringList {QStringLiteral("СМ-2024-003")});
     QCOMPARE(view->selectionModel()->selectedRows().value(0).data().toString(), QStringLiteral("СМ-2024-003"));
+}
+
+void tst_DocumentBrowser::showsColleaguesChangesInPlace()
+{
+    SERVER_ONLY();
+    // The browser of one session; a colleague's session changes the documents under it.
+    {
+        QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("browsing"));
+        own.setHostName(postgresHost());
+        own.setPort(postgresPort());
+        own.setUserName(postgresUser());
+        own.setDatabaseName(databaseName());
+        QVERIFY2(own.open(), qPrintable(own.lastError().text()));
+    }
+    {
+        Repository browsing(QStringLiteral("browsing"));
+        DocumentBrowser window(&browsing, QString());
+        QTableView *view = documents(&window);
+        view->sortByColumn(5, Qt::DescendingOrder);
+        const auto listed = [&] {
+            QStringList numbers;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                numbers.append(view->model()->index(row, 0).data().toString());
+            return numbers;
+        };
+        QVERIFY(window.selectDocument(2));
+        const QStringList before = listed();
+        QVERIFY(before.first() != QStringLiteral("СМ-2024-004"));
+
+        QVERIFY(exec(QStringLiteral("UPDATE docs SET stoimost = 99999999, nomer = 'СМ-2024-004-И' WHERE id = 4")));
+        QTRY_COMPARE_WITH_TIMEOUT(listed().first(), QStringLiteral("СМ-2024-004-И"), 2000);
+        QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 5);
+        QCOMPARE(view->selectionModel()->selectedRows().value(0).data().toString(), QStringLiteral("СМ-2024-002"));
+
+        QVERIFY(exec(QStringLiteral("DELETE FROM docs WHERE id = 3")));
+        QTRY_VERIFY_WITH_TIMEOUT(totals(&window).startsWith(QStringLiteral("Документов: 3,")), 2000);
+        QVERIFY(!listed().contains(QStringLiteral("СМ-2024-003")));
+        QCOMPARE(view->selectionModel()->selectedRows().value(0).data().toString(), QStringLiteral("СМ-2024-002"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("browsing"));
 }
 
 void tst_DocumentBrowser::fitsASmallWindow()

@@ -35,6 +35,7 @@ namespace {
 const auto ScreenshotOption = QStringLiteral("screenshot");
 const auto SizeOption = QStringLiteral("size");
 constexpr int DocumentIdRole = Qt::UserRole + 1;
+constexpr int DocumentGuidRole = Qt::UserRole + 2;
 
 const auto HelpViewerVariable = "OSTIV_HELP_VIEWER";
 
@@ -146,6 +147,9 @@ DocumentBrowser::DocumentBrowser(Repository *repository, const QString &helpFile
     connect(m_documentView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DocumentBrowser::showCurrentDocument);
 
+    // Colleagues' changes show as they commit.
+    connect(m_repository, &Repository::documentChanged, this, &DocumentBrowser::refreshDocument);
+
     reloadCurrencies();
     reloadDocuments();
 }
@@ -178,33 +182,85 @@ void DocumentBrowser::reloadDocuments()
 {
     // A filter is SQL; this one is made of a UUID in its stored form, which holds hex digits and
     // hyphens only.
-    QStringList filters;
-    const QUuid currency = m_currency->currentData().toUuid();
-    if (!currency.isNull())
-        filters.append(QStringLiteral("d.\"CurrencyId\" = '%1'").arg(SharedHelpers::uuidToString(currency)));
-
     // Rows go and come, the columns stay: the proxy keeps the user's sort, and the current
     // document stays current when it is still listed.
     const int current = currentDocumentId();
     m_documents->removeRows(0, m_documents->rowCount());
-    const QList<ExtendedDocumentEntity *> documents = m_repository->getDocumentsExtended(filters);
-    double total = 0.0;
-    for (ExtendedDocumentEntity *document : documents) {
-        auto *number = textItem(document->nomer());
-        number->setData(document->id(), DocumentIdRole);
-        auto *date = new QStandardItem(QLocale().toString(document->date(), QLocale::ShortFormat));
-        date->setData(document->date(), Qt::UserRole);
-        m_documents->appendRow({number, date, textItem(document->customer_name()), textItem(document->author_name()),
-                                textItem(document->currency_name()), moneyItem(document->stoimost()),
-                                textItem(document->object())});
-        total += document->stoimost();
-    }
-    m_totals->setText(tr("Документов: %1, общая стоимость %2")
-                          .arg(QLocale().toString(documents.size()), QLocale().toString(total, 'f', 2)));
+    const QList<ExtendedDocumentEntity *> documents = m_repository->getDocumentsExtended(documentFilters());
+    for (ExtendedDocumentEntity *document : documents)
+        m_documents->appendRow(documentRow(document));
     qDeleteAll(documents);
+    showTotals();
     if (!selectDocument(current))
         selectFirstDocument();
     if (!showReadError())
+        showCurrentDocument();
+}
+
+QStringList DocumentBrowser::documentFilters() const
+{
+    // A filter is SQL; this one is made of a UUID in its stored form, which holds hex digits and
+    // hyphens only.
+    QStringList filters;
+    const QUuid currency = m_currency->currentData().toUuid();
+    if (!currency.isNull())
+        filters.append(QStringLiteral("d.\"CurrencyId\" = '%1'").arg(SharedHelpers::uuidToString(currency)));
+    return filters;
+}
+
+QList<QStandardItem *> DocumentBrowser::documentRow(ExtendedDocumentEntity *document)
+{
+    auto *number = textItem(document->nomer());
+    number->setData(document->id(), DocumentIdRole);
+    number->setData(document->guid(), DocumentGuidRole);
+    auto *date = new QStandardItem(QLocale().toString(document->date(), QLocale::ShortFormat));
+    date->setData(document->date(), Qt::UserRole);
+    return {number, date, textItem(document->customer_name()), textItem(document->author_name()),
+            textItem(document->currency_name()), moneyItem(document->stoimost()), textItem(document->object())};
+}
+
+void DocumentBrowser::showTotals()
+{
+    double total = 0.0;
+    for (int row = 0; row < m_documents->rowCount(); ++row)
+        total += m_documents->item(row, 5)->data(Qt::UserRole).toDouble();
+    m_totals->setText(tr("Документов: %1, общая стоимость %2")
+                          .arg(QLocale().toString(m_documents->rowCount()), QLocale().toString(total, 'f', 2)));
+}
+
+void DocumentBrowser::refreshDocument(const QUuid &guid)
+{
+    // Only the row of the document that changed is read again and replaced where it stands: the
+    // proxy moves it where the user's sort wants it, and the current document stays current.
+    int row = -1;
+    for (int i = 0; i < m_documents->rowCount() && row < 0; ++i) {
+        if (m_documents->item(i, 0)->data(DocumentGuidRole).toUuid() == guid)
+            row = i;
+    }
+    const int current = currentDocumentId();
+    QStringList filters = documentFilters();
+    filters.append(QStringLiteral("d.guid = '%1'").arg(SharedHelpers::uuidToString(guid)));
+    const QList<ExtendedDocumentEntity *> found = m_repository->getDocumentsExtended(filters);
+    if (showReadError()) {
+        qDeleteAll(found);
+        return;
+    }
+    if (found.isEmpty() && row >= 0) {
+        m_documents->removeRow(row); // deleted, or no longer of the chosen currency
+    } else if (!found.isEmpty()) {
+        const QList<QStandardItem *> items = documentRow(found.first());
+        if (row < 0) {
+            m_documents->appendRow(items);
+        } else {
+            for (int column = 0; column < items.size(); ++column)
+                m_documents->setItem(row, column, items.at(column));
+        }
+    }
+    qDeleteAll(found);
+    showTotals();
+    if (current != 0 && !selectDocument(current))
+        selectFirstDocument();
+    else if (current == currentDocumentId())
         showCurrentDocument();
 }
 

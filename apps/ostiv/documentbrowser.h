@@ -4,7 +4,13 @@
 #include "cli.h"
 #include <OstivShared/basedialog.h>
 
+#include <QList>
+#include <QStringList>
+#include <QUuid>
+
 class ComboBoxEx;
+class ExtendedDocumentEntity;
+class QStandardItem;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -34,6 +40,12 @@ private:
     /** Tells in the title line why a read came back empty. @return true when it had failed. */
     bool showReadError();
     void reloadDocuments();
+    /** The list's conditions: the chosen currency. */
+    QStringList documentFilters() const;
+    static QList<QStandardItem *> documentRow(ExtendedDocumentEntity *document);
+    void showTotals();
+    /** Reads the document with @p guid again and shows it where it stands, or removes its row. */
+    void refreshDocument(const QUuid &guid);
     void showCurrentDocument();
     /** The key of the selected document, or 0. */
     int currentDocumentId() const;
