@@ -317,14 +317,20 @@ QString DatabaseTestCase::makeDatabase(DatabaseEngine engine, const QString &con
     if (!error.isEmpty())
         return error;
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    db.setHostName(postgresHost());
-    db.setPort(postgresPort());
+    const QSqlDatabase db = openServerConnection(connectionName, *serverName);
+    return db.isOpen() ? QString() : db.lastError().text();
+}
+
+QSqlDatabase DatabaseTestCase::openServerConnection(const QString &name, const QString &database,
+                                                    const QString &host, int port) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(host.isEmpty() ? postgresHost() : host);
+    db.setPort(port > 0 ? port : postgresPort());
     db.setUserName(postgresUser());
-    db.setDatabaseName(*serverName);
-    if (!db.open())
-        return db.lastError().text();
-    return QString();
+    db.setDatabaseName(database.isEmpty() ? m_databaseName : database);
+    db.open();
+    return db;
 }
 
 Repository *DatabaseTestCase::peerRepository(DatabaseEngine engine)

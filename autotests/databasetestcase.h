@@ -82,6 +82,13 @@ protected:
     QSqlDatabase database() const { return QSqlDatabase::database(ConnectionName, false); }
     /** The PostgreSQL database name of the current test (empty on SQLite). */
     QString databaseName() const { return m_databaseName; }
+    /**
+     * Registers and opens the connection @p name to the server database @p database (the test's
+     * own when empty), through @p host and @p port (the test server's when empty); the caller
+     * removes it. Check isOpen().
+     */
+    QSqlDatabase openServerConnection(const QString &name, const QString &database = QString(),
+                                      const QString &host = QString(), int port = 0) const;
     /** A repository on the test connection, owned by the fixture. */
     Repository *repository();
     /** Runs @p sql on the test connection; a failure fails the test through QVERIFY in the caller. */

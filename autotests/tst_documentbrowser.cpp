@@ -145,12 +145,8 @@ void tst_DocumentBrowser::showsColleaguesChangesInPlace()
     SERVER_ONLY();
     // The browser of one session; a colleague's session changes the documents under it.
     {
-        QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("browsing"));
-        own.setHostName(postgresHost());
-        own.setPort(postgresPort());
-        own.setUserName(postgresUser());
-        own.setDatabaseName(databaseName());
-        QVERIFY2(own.open(), qPrintable(own.lastError().text()));
+        const QSqlDatabase own = openServerConnection(QStringLiteral("browsing"));
+        QVERIFY2(own.isOpen(), qPrintable(own.lastError().text()));
     }
     {
         Repository browsing(QStringLiteral("browsing"));

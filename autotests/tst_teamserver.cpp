@@ -122,12 +122,9 @@ void tst_TeamServer::otherClientsStatementsNeverRun()
     QVERIFY(exec(QStringLiteral("CREATE TABLE trap (name text, parent int, nd int)")));
     std::vector<QSqlDatabase> others;
     for (int i = 0; i < 2; ++i) {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other%1").arg(i));
-        other.setHostName(poolerHost());
-        other.setPort(poolerPort());
-        other.setUserName(postgresUser());
-        other.setDatabaseName(databaseName());
-        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+        const QSqlDatabase other
+            = openServerConnection(QStringLiteral("other%1").arg(i), QString(), poolerHost(), poolerPort());
+        QVERIFY2(other.isOpen(), qPrintable(other.lastError().text()));
         others.push_back(other);
     }
     const auto setTraps = [&] {
@@ -188,12 +185,8 @@ void tst_TeamServer::statementNamesNeverStandForAnotherText()
     const auto untag = qScopeGuard([] { RepositoryConnectionTesting::setStatementTag(QByteArray()); });
     const QString otherName = QStringLiteral("meeting-other");
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), otherName);
-        other.setHostName(poolerHost());
-        other.setPort(poolerPort());
-        other.setUserName(postgresUser());
-        other.setDatabaseName(databaseName());
-        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+        const QSqlDatabase other = openServerConnection(otherName, QString(), poolerHost(), poolerPort());
+        QVERIFY2(other.isOpen(), qPrintable(other.lastError().text()));
     }
     int written = 0;
     int failed = 0;
@@ -405,12 +398,8 @@ void tst_TeamServer::otherSessionsAreToldOfChanges()
 {
     SERVER_ONLY();
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("listener"));
-        other.setHostName(postgresHost());
-        other.setPort(postgresPort());
-        other.setUserName(postgresUser());
-        other.setDatabaseName(databaseName());
-        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+        const QSqlDatabase other = openServerConnection(QStringLiteral("listener"));
+        QVERIFY2(other.isOpen(), qPrintable(other.lastError().text()));
     }
     {
         Repository listener(QStringLiteral("listener"));

@@ -268,8 +268,9 @@ public:
     {
         using RepositoryStatements::readFirstColumn;
         const auto literal = [](const QUuid &guid) { return QStringLiteral("'%1'").arg(SharedHelpers::uuidToString(guid)); };
-        // A guid of the file that a row of another table holds here.
+        // A guid of the file that a row of another table holds here, all tables in one read.
         const std::vector<Identity> all = identities();
+        QStringList selects;
         for (const QString &table : {QStringLiteral("docs"), QStringLiteral("doc_expenses"), QStringLiteral("sprav_org"),
                                      QStringLiteral("sprav_sotr"), QStringLiteral("sprav_currency")}) {
             QStringList others;
@@ -277,15 +278,21 @@ public:
                 if (identity.table != table)
                     others.append(literal(identity.guid));
             }
-            if (others.isEmpty())
-                continue;
-            const QStringList found = readFirstColumn<QString>(
-                connection, QStringLiteral("SELECT guid FROM %1 WHERE guid IN (%2)").arg(table, others.join(QLatin1Char(','))));
-            if ((*failed = connection.lastError().isValid()))
-                return QString();
-            for (const Identity &identity : all) {
-                if (found.contains(SharedHelpers::uuidToString(identity.guid), Qt::CaseInsensitive))
-                    return QStringLiteral("%1 belongs to a row of %2 here").arg(identity.where, table);
+            if (!others.isEmpty()) {
+                selects.append(QStringLiteral("SELECT '%1', guid FROM %1 WHERE guid IN (%2)")
+                                   .arg(table, others.join(QLatin1Char(','))));
+            }
+        }
+        QList<QPair<QString, QString>> taken;
+        *failed = !RepositoryStatements::forEachRow(
+            connection, selects.join(QStringLiteral(" UNION ALL ")), [&](const QSqlRecord &) { taken.clear(); },
+            [&](const QSqlQuery &row) { taken.append({row.value(0).toString(), row.value(1).toString()}); });
+        if (*failed)
+            return QString();
+        for (const Identity &identity : all) {
+            for (const auto &row : qAsConst(taken)) {
+                if (row.second.compare(SharedHelpers::uuidToString(identity.guid), Qt::CaseInsensitive) == 0)
+                    return QStringLiteral("%1 belongs to a row of %2 here").arg(identity.where, row.first);
             }
         }
         // A line of another document here.

@@ -308,13 +308,7 @@ bool postgresAvailable()
 // The error of a failed read as the driver words it, so that lastError() says the same either way.
 QSqlError postgresError(PGconn *connection, const PGresult *result)
 {
-    QString message = QString::fromUtf8(PQerrorMessage(connection));
-    QString code;
-    if (result) {
-        code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-        message += QStringLiteral("(%1)").arg(code);
-    }
-    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError, code);
+    return Libpq::loaded().error(QStringLiteral("Unable to create query"), connection, result);
 }
 
 NativeReads::Outcome forEachPostgresRow(RepositoryConnection &connection, const QString &sql,

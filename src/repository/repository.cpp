@@ -253,7 +253,7 @@ void Repository::tellDocumentChanges()
     // The driver object stays the connection's across reopens; only the other sessions' changes count.
     connect(driver, QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(&QSqlDriver::notification),
             this, [this](const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload) {
-                if (name == QLatin1String("ostiv_documents") && source == QSqlDriver::OtherSource)
+                if (name == RepositoryConnection::documentsChannel() && source == QSqlDriver::OtherSource)
                     Q_EMIT documentChanged(QUuid(payload.toString()));
             });
 }

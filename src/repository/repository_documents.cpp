@@ -130,6 +130,27 @@ bool Repository::setDocumentOpened(int id, bool opened) const
     return execBoundReported(*m_connection, SetDocumentOpened, {{":opened", opened ? 1 : 0}, {":id", id}});
 }
 
+namespace {
+// Who holds the document with key @p id on the server, as it is now; nothing when the read failed.
+std::optional<DocumentClaim> readClaim(RepositoryConnection &connection, int id)
+{
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!connection.run(query, SelectClaimHolder.arg(ClaimSpace).arg(id), RepositoryConnection::Effect::Reads))
+        return std::nullopt;
+    DocumentClaim claim;
+    if (query.next()) {
+        claim.held = true;
+        claim.ours = query.value(0).toBool();
+        claim.role = query.value(1).toString();
+        claim.application = query.value(2).toString();
+        claim.machine = query.value(3).toString();
+        claim.sessionStart = query.value(4).toDateTime();
+    }
+    return claim;
+}
+} // namespace
+
 bool Repository::claimDocument(int id, DocumentClaim *holder) const
 {
     const RepositoryConnection::Operation operation(*m_connection);
@@ -139,10 +160,10 @@ bool Repository::claimDocument(int id, DocumentClaim *holder) const
         return id >= 0;
     // A session takes an advisory lock once more for every call: one claim is one lock, however
     // often it is made, so that one release ends it.
-    const DocumentClaim current = documentClaim(id);
-    if (m_connection->lastError().isValid())
+    const std::optional<DocumentClaim> current = readClaim(*m_connection, id);
+    if (!current)
         return false;
-    if (!current.ours) {
+    if (!current->ours) {
         QSqlQuery query(m_database);
         if (!m_connection->run(query, TryClaim.arg(ClaimSpace).arg(id), RepositoryConnection::Effect::Reads)
             || !query.next())
@@ -150,7 +171,7 @@ bool Repository::claimDocument(int id, DocumentClaim *holder) const
         if (!query.value(0).toBool()) {
             query.finish();
             if (holder)
-                *holder = documentClaim(id);
+                *holder = readClaim(*m_connection, id).value_or(DocumentClaim());
             return false;
         }
     }
@@ -163,7 +184,8 @@ bool Repository::releaseDocument(int id) const
     if (!m_connection->isServer())
         return id >= 0;
     // Asked first: the server warns of an unlock that holds nothing.
-    if (!documentClaim(id).ours)
+    const std::optional<DocumentClaim> current = readClaim(*m_connection, id);
+    if (!current || !current->ours)
         return false;
     QSqlQuery query(m_database);
     if (!m_connection->run(query, EndClaim.arg(ClaimSpace).arg(id), RepositoryConnection::Effect::Reads) || !query.next()
@@ -176,26 +198,13 @@ bool Repository::releaseDocument(int id) const
 DocumentClaim Repository::documentClaim(int id) const
 {
     const RepositoryConnection::Operation operation(*m_connection);
-    DocumentClaim claim;
     if (!m_connection->isServer())
-        return claim;
-    QSqlQuery query(m_database);
-    query.setForwardOnly(true);
-    if (!m_connection->run(query, SelectClaimHolder.arg(ClaimSpace).arg(id), RepositoryConnection::Effect::Reads))
-        return claim;
-    if (query.next()) {
-        claim.held = true;
-        claim.ours = query.value(0).toBool();
-        claim.role = query.value(1).toString();
-        claim.application = query.value(2).toString();
-        claim.machine = query.value(3).toString();
-        claim.sessionStart = query.value(4).toDateTime();
-        return claim;
-    }
-    query.finish();
+        return DocumentClaim();
+    const std::optional<DocumentClaim> claim = readClaim(*m_connection, id);
     // The mark of a holder whose session ended without releasing.
-    execBound(*m_connection, ClearStaleOpenMark, {{":id", id}});
-    return claim;
+    if (claim && !claim->held)
+        execBound(*m_connection, ClearStaleOpenMark, {{":id", id}});
+    return claim.value_or(DocumentClaim());
 }
 
 int Repository::createExpense(const ExpenseEntity *entity, bool includePrimaryKey) const

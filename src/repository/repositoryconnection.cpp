@@ -98,8 +98,6 @@ const auto ServerIdentity
 // A backend whose client has gone notices it while a statement runs, instead of running it to the
 // end for nobody. Servers before 14 know no such setting and refuse it, which changes nothing.
 const auto WatchForGoneClient = QStringLiteral("SET client_connection_check_interval = 10000");
-// The channel the shipped server schema's triggers tell documents' changes on.
-const auto DocumentsChannel = QStringLiteral("ostiv_documents");
 
 RepositoryConnectionTesting::StatementHook statementHook = nullptr;
 QByteArray forcedStatementTag;
@@ -200,8 +198,9 @@ void RepositoryConnection::sessionStarted()
     // Listening is the session's: a new connection listens anew, and a pooler that shares server
     // connections between transactions would deliver nothing.
     QSqlDriver *driver = m_database.driver();
-    if (!m_transactionPooling && !driver->subscribedToNotifications().contains(DocumentsChannel))
-        driver->subscribeToNotification(DocumentsChannel);
+    const QString channel = documentsChannel();
+    if (!m_transactionPooling && !driver->subscribedToNotifications().contains(channel))
+        driver->subscribeToNotification(channel);
 }
 
 void RepositoryConnection::openFailed(qint64 waitedMsecs)

@@ -75,6 +75,8 @@ public:
      * @p given has no option of the same key: the connect timeout and the keepalives.
      */
     static QString withLibraryOptions(const QString &given);
+    /** The channel the shipped server schema's triggers tell documents' changes on; every server connection listens. */
+    static QString documentsChannel() { return QStringLiteral("ostiv_documents"); }
     ~RepositoryConnection();
 
     const QSqlDatabase &database() const { return m_database; }
